@@ -1,0 +1,121 @@
+#include "app/form1.h"
+
+#include "app/form1_layout.h"
+#include "platform/controls.h"
+#include "platform/twips.h"
+#include "platform/windows.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+namespace quorvel {
+
+namespace {
+
+std::array<int, SubjectCursors::kSubjects> entryCounts()
+{
+    std::array<int, SubjectCursors::kSubjects> counts{};
+    for (const Subject& s : subjects())
+        counts.at(std::size_t(s.number - 1)) = s.entryCount;
+    return counts;
+}
+
+QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+const MarkPools::PoolNames kForm1Pools{"Picture3", 5, "Picture4", 8, "Picture5", 4};
+
+} // namespace
+
+Form1::Form1()
+    : controls_(platform::buildControls(this, form1Controls())),
+      marks_(controls_, kForm1Pools),
+      cursors_(entryCounts())
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("QUORVEL                      QUORVEL"));
+    QIcon icon(QStringLiteral(":/pictures/window_icon_32.xpm"));
+    icon.addFile(QStringLiteral(":/pictures/window_icon_16.xpm"));
+    setWindowIcon(icon);
+    platform::setUpTopLevel(this, platform::BorderStyle::Sizable, kForm1Width, kForm1Height);
+    platform::centreOnScreen(this);
+    connectEvents();
+    load();
+}
+
+void Form1::load()
+{
+    controls_.widget("Picture1")->setVisible(true);
+    controls_.widget("Picture2")->setVisible(true);
+    HideAllMarks();
+    cursors_.resetAll();
+    catalogue_.emplace();
+}
+
+void Form1::connectEvents()
+{
+    for (const Subject& s : subjects()) {
+        for (const char language : {'e', 'p'}) {
+            const std::string name = "Command" + std::to_string(s.number) + language;
+            auto* button = controls_.get<QAbstractButton>(name);
+            connect(button, &QAbstractButton::clicked, this, [this, n = s.number] { AdvanceSubject(n); });
+        }
+    }
+    connect(controls_.get<QAbstractButton>("Command101"), &QAbstractButton::clicked, this, &Form1::sayEnglish);
+    connect(controls_.get<QAbstractButton>("Command102"), &QAbstractButton::clicked, this, &Form1::sayPolish);
+    connect(controls_.get<QAbstractButton>("Command103"), &QAbstractButton::clicked, this, &Form1::openInstructions);
+    connect(controls_.get<QLineEdit>("Text2"), &QLineEdit::textChanged, this, &Form1::describePolishText);
+}
+
+void Form1::AdvanceSubject(int subject)
+{
+    const SubjectStep step = cursors_.advance(subject);
+    controls_.widget("Picture1")->setVisible(step.arrowsVisible);
+    controls_.widget("Picture2")->setVisible(step.arrowsVisible);
+    ShowEntry(subject, step.entry);
+}
+
+void Form1::ShowEntry(int subject, int entry)
+{
+    const PhraseEntry& e = catalogue_->entry(subject, entry);
+    HideAllMarks();
+    controls_.get<QLineEdit>("Text1")->setText(fromView(e.english));
+    controls_.get<QLineEdit>("Text2")->setText(fromView(e.polish));
+    for (const MarkPlacement& placement : e.marks)
+        PlaceMark(placement);
+}
+
+void Form1::HideAllMarks() { marks_.hideAll(); }
+
+void Form1::PlaceMark(const MarkPlacement& placement) { marks_.place(placement); }
+
+// A screen reader sees only the ASCII letters of Text2; while the box holds
+// a catalogue sentence, its description carries the sentence as it is
+// really written.
+void Form1::describePolishText()
+{
+    auto* box = controls_.get<QLineEdit>("Text2");
+    QString description;
+    if (catalogue_) {
+        const std::string text = box->text().toStdString();
+        for (const PhraseEntry& e : catalogue_->entries())
+            if (e.polish == text)
+                description = fromView(e.polishWithDiacritics);
+    }
+    box->setAccessibleDescription(description);
+}
+
+void Form1::sayEnglish() {}
+
+void Form1::sayPolish() {}
+
+void Form1::openInstructions() {}
+
+void Form1::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
+    for (const LineSpec& line : form1Lines())
+        painter.drawLine(platform::twipsPoint(line.x1, line.y1), platform::twipsPoint(line.x2, line.y2));
+}
+
+} // namespace quorvel

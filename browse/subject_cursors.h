@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace quorvel {
+
+// What one subject click decides: the entry to show, and whether the two
+// continuation arrows are shown with it.
+struct SubjectStep {
+    int entry;
+    bool arrowsVisible;
+
+    friend bool operator==(const SubjectStep&, const SubjectStep&) = default;
+};
+
+// The twelve per-subject positions. A cursor is 0 until its subject is first
+// clicked, and afterwards the number of the entry shown last (1 to N).
+class SubjectCursors {
+public:
+    static constexpr int kSubjects = 12;
+
+    // entryCounts[s - 1] is N of subject s.
+    explicit SubjectCursors(std::span<const int, kSubjects> entryCounts);
+
+    void resetAll();
+    int cursor(int subject) const { return cursors_.at(subject - 1); }
+
+    // Advances the subject's cursor; the arrows are decided on the advanced
+    // value before it wraps, so the click that wraps to entry 1 shows them.
+    SubjectStep advance(int subject);
+
+private:
+    std::array<int, kSubjects> entryCounts_{};
+    std::array<std::int16_t, kSubjects> cursors_{};
+};
+
+} // namespace quorvel

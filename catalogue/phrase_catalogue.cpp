@@ -1,0 +1,74 @@
+#include "catalogue/phrase_catalogue.h"
+
+#include "catalogue/catalogue_data.h"
+#include "marks/placement_lists.h"
+
+#include <array>
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::array<Subject, 12> kSubjects = {{
+    {1, "DIRECTIONS", "DYREKCJE", 6},
+    {2, "PERSONAL INFO", "DANE PERSONALNE", 4},
+    {3, "TRAVEL", "PODROZ", 6},
+    {4, "ON THE PHONE", "TELEFONOWANIE", 5},
+    {5, "SHOPPING", "KUPOWANIE", 5},
+    {6, "HOUSING", "MIESZKANIE", 4},
+    {7, "HEALTH", "ZDROWIE", 5},
+    {8, "LIFE", "ZYCIE", 7},
+    {9, "EMOTIONS", "EMOCJE", 7},
+    {10, "MEMORY", "PAMIEC", 4},
+    {11, "TRAFFIC", "RUCH ULICZNY", 5},
+    {12, "TIME", "CZAS", 6},
+}};
+
+} // namespace
+
+std::span<const Subject> subjects() { return kSubjects; }
+
+std::string waveFileName(char language, int subject, int entry)
+{
+    std::string name = "\\W";
+    name += language;
+    name += std::to_string(subject);
+    if (entry > 1) {
+        name += '_';
+        name += std::to_string(entry);
+    }
+    name += ".wav";
+    return name;
+}
+
+std::string PhraseEntry::englishWaveFile() const { return waveFileName('E', subject, entry); }
+std::string PhraseEntry::polishWaveFile() const { return waveFileName('P', subject, entry); }
+
+PhraseCatalogue::PhraseCatalogue()
+{
+    const auto rows = phraseTexts();
+    entries_.reserve(rows.size());
+    for (const PhraseText& row : rows) {
+        PhraseEntry& e = entries_.emplace_back();
+        e.subject = row.subject;
+        e.entry = row.entry;
+        e.english = row.english;
+        e.polish = row.polish;
+        e.polishWithDiacritics = row.polishWithDiacritics;
+        e.marks = placementsFor(row.subject, row.entry);
+    }
+}
+
+int PhraseCatalogue::entryCount(int subject) const { return kSubjects.at(subject - 1).entryCount; }
+
+const PhraseEntry& PhraseCatalogue::entry(int subject, int entry) const
+{
+    // Entries are stored in catalogue order, so a subject's first entry sits
+    // after the entries of all lower-numbered subjects.
+    std::size_t index = 0;
+    for (int s = 1; s < subject; ++s)
+        index += static_cast<std::size_t>(entryCount(s));
+    return entries_.at(index + static_cast<std::size_t>(entry - 1));
+}
+
+} // namespace quorvel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "marks/mark_placement.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+struct Subject {
+    int number;
+    std::string_view englishCaption;
+    std::string_view polishCaption;
+    int entryCount;
+};
+
+// The twelve subjects in subject-number order.
+std::span<const Subject> subjects();
+
+struct PhraseEntry {
+    int subject;
+    int entry;
+    std::string_view english;
+    // What Text2 shows: the Polish sentence with its diacritics written as
+    // their base letters.
+    std::string_view polish;
+    // The same sentence as a Pole writes it, UTF-8: spoken by the recordings,
+    // read by screen readers, and the source the marks were placed from.
+    std::string_view polishWithDiacritics;
+    std::span<const MarkPlacement> marks;
+
+    std::string englishWaveFile() const;
+    std::string polishWaveFile() const;
+};
+
+// "\WE6.wav" for 6.1, "\WP6_4.wav" for 6.4: never a "_1" suffix.
+std::string waveFileName(char language, int subject, int entry);
+
+class PhraseCatalogue {
+public:
+    // Builds the 64 entries in catalogue order, English text before Polish.
+    PhraseCatalogue();
+
+    int entryCount(int subject) const;
+    const PhraseEntry& entry(int subject, int entry) const;
+    // All entries from 1.1 to 12.6.
+    std::span<const PhraseEntry> entries() const { return entries_; }
+
+private:
+    std::vector<PhraseEntry> entries_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,136 @@
+#include "platform/controls.h"
+
+#include "platform/text_lines.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <qdrawutil.h>
+
+#include <limits>
+
+namespace quorvel::platform {
+
+GraphicalButton::GraphicalButton(QWidget* parent) : QPushButton(parent) {}
+
+void GraphicalButton::setPicture(const QPixmap& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void GraphicalButton::setBackColour(const QColor& colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Button, colour);
+    setPalette(p);
+}
+
+void GraphicalButton::setFlatFace(bool flat)
+{
+    flatFace_ = flat;
+    update();
+}
+
+void GraphicalButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    const bool sunken = option.state & (QStyle::State_Sunken | QStyle::State_On);
+
+    if (flatFace_) {
+        painter.fillRect(rect(), palette().button());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    } else {
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    }
+
+    // Picture above caption, the pair centred as one block; a pressed face
+    // moves its content one pixel down and right.
+    const QFontMetrics metrics(font());
+    const int textWidth = width() - 8;
+    const QStringList lines = breakLines(text(), metrics, textWidth);
+    const QSize pictureSize = picture_.isNull() ? QSize() : picture_.deviceIndependentSize().toSize();
+    const int blockHeight = pictureSize.height() + int(lines.size()) * metrics.height();
+    const QPoint shift = sunken ? QPoint(1, 1) : QPoint(0, 0);
+    int y = (height() - blockHeight) / 2 + shift.y();
+    if (!picture_.isNull()) {
+        painter.drawPixmap(QPoint((width() - pictureSize.width()) / 2 + shift.x(), y), picture_);
+        y += pictureSize.height();
+    }
+    painter.setPen(palette().color(QPalette::ButtonText));
+    for (const QString& line : lines) {
+        painter.drawText(QRect(shift.x(), y, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
+        y += metrics.height();
+    }
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(4, 4, -4, -4);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+void GraphicalButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        animateClick();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+PictureBox::PictureBox(Border border, QWidget* parent) : QWidget(parent), border_(border)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::setPicture(const QPixmap& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QRect inner = rect();
+    if (border_ == Border::Sunken) {
+        qDrawWinPanel(&painter, rect(), palette(), true, nullptr);
+        inner = rect().adjusted(2, 2, -2, -2);
+    }
+    painter.fillRect(inner, palette().button());
+    painter.setClipRect(inner);
+    painter.drawPixmap(inner.topLeft(), picture_);
+}
+
+CaptionFrame::CaptionFrame(QWidget* parent) : QFrame(parent)
+{
+    setAutoFillBackground(true);
+}
+
+void CaptionFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int top = fontMetrics().height() / 2;
+    const QRect box(0, top, width() - 1, height() - top - 1);
+    // Etched: a shadow rectangle with a highlight rectangle one pixel in.
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(box.adjusted(1, 1, 0, 0));
+}
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
+{
+    // The classic edit box takes any length; Qt's default would stop at 32767.
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+} // namespace quorvel::platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace quorvel::platform {
+
+enum class BorderStyle { Sizable, FixedSingle };
+
+// A top-level window as the classic system makes one: caption, icon,
+// minimize and close boxes but never a maximize box; a fixed single border
+// cannot be resized. The size is the client area in twips.
+void setUpTopLevel(QWidget* window, BorderStyle border, int clientWidthTwips, int clientHeightTwips);
+
+// Centres the window on the screen it will appear on.
+void centreOnScreen(QWidget* window);
+
+// A window that is loaded at most once at a time: load() builds it when it
+// is not loaded and otherwise does nothing at all (it neither shows,
+// restores nor raises it). Closing the window unloads it.
+template <class Window> class LoadOnceWindow {
+public:
+    Window* load()
+    {
+        if (!window_) {
+            window_ = new Window();
+            window_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        return window_;
+    }
+    bool isLoaded() const { return !window_.isNull(); }
+    Window* window() const { return window_.data(); }
+
+private:
+    QPointer<Window> window_;
+};
+
+} // namespace quorvel::platform

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Installs the Debian 12 packages that building, running and testing Quorvel
+# need, only those that are missing. Run as root.
+set -eu
+
+packages="
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libgl-dev
+    fonts-wine python3-fonttools
+    libsdl2-mixer-dev espeak-ng
+    pulseaudio pulseaudio-utils sox
+    xvfb xauth x11-apps imagemagick
+    desktop-file-utils appstream
+"
+
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing
+fi
