@@ -1,0 +1,158 @@
+// Stepping through a subject: the shared cursor of each subject's two
+// buttons, the continuation arrows and the wrap after the last entry, first
+// as plain data and then by clicking the real buttons.
+
+#include "app/form1.h"
+#include "browse/subject_cursors.h"
+#include "catalogue/phrase_catalogue.h"
+#include "support/app_setup.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include <vector>
+
+using namespace quorvel;
+
+namespace {
+
+struct Click {
+    const char* button; // "6e", "6p" ...
+    int subject;
+    int entry;          // the entry shown after the click
+    bool arrowsVisible;
+};
+
+struct Sequence {
+    const char* name;
+    std::vector<Click> clicks;
+};
+
+std::vector<Sequence> sequences()
+{
+    std::vector<Sequence> all = {
+        {"housing five times", {{"6e", 6, 1, true}, {"6e", 6, 2, true}, {"6e", 6, 3, true}, {"6e", 6, 4, false}, {"6e", 6, 1, true}}},
+        {"English and Polish buttons share the cursor", {{"6e", 6, 1, true}, {"6p", 6, 2, true}, {"6e", 6, 3, true}, {"6p", 6, 4, false}}},
+        {"a subject keeps its place while another is browsed",
+         {{"1e", 1, 1, true}, {"1e", 1, 2, true}, {"1e", 1, 3, true}, {"6e", 6, 1, true}, {"1p", 1, 4, true}}},
+        {"arrows follow the subject clicked last",
+         {{"8e", 8, 1, true}, {"8e", 8, 2, true}, {"8e", 8, 3, true}, {"8e", 8, 4, true}, {"8e", 8, 5, true},
+          {"8e", 8, 6, true}, {"8e", 8, 7, false}, {"2e", 2, 1, true}, {"8p", 8, 1, true}}},
+    };
+    // Every subject, three rounds: the arrows hide on the N-th, 2N-th and
+    // 3N-th click only, and the cursor wraps to 1 after N. Both buttons
+    // take turns.
+    for (const Subject& s : subjects()) {
+        Sequence rounds{"three rounds", {}};
+        for (int click = 1; click <= 3 * s.entryCount; ++click) {
+            const int entry = (click - 1) % s.entryCount + 1;
+            rounds.clicks.push_back({click % 2 ? "e" : "p", s.number, entry, entry != s.entryCount});
+        }
+        all.push_back(rounds);
+    }
+    return all;
+}
+
+QString buttonName(const Click& click)
+{
+    QString name = QString::fromLatin1(click.button);
+    if (name.size() == 1) // "e" or "p": the subject number goes in front
+        name.prepend(QString::number(click.subject));
+    return QStringLiteral("Command") + name;
+}
+
+constexpr std::array<int, 12> kEntryCounts = {6, 4, 6, 5, 5, 4, 5, 7, 7, 4, 5, 6};
+
+} // namespace
+
+class TestBrowse : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::setUpApplication(); }
+
+    void cursorsAsPlainData()
+    {
+        for (const Sequence& sequence : sequences()) {
+            SubjectCursors cursors(kEntryCounts);
+            cursors.resetAll();
+            for (std::size_t i = 0; i < sequence.clicks.size(); ++i) {
+                const Click& c = sequence.clicks[i];
+                const SubjectStep step = cursors.advance(c.subject);
+                const QByteArray where = QByteArray(sequence.name) + " click " + QByteArray::number(int(i + 1));
+                QVERIFY2(step.entry == c.entry, where.constData());
+                QVERIFY2(step.arrowsVisible == c.arrowsVisible, where.constData());
+                QCOMPARE(cursors.cursor(c.subject), c.entry);
+            }
+        }
+    }
+
+    void cursorNeverLeavesItsRange()
+    {
+        SubjectCursors cursors(kEntryCounts);
+        cursors.resetAll();
+        for (int i = 0; i < 100000; ++i) {
+            const SubjectStep step = cursors.advance(8);
+            QVERIFY(step.entry >= 1 && step.entry <= 7);
+        }
+        QCOMPARE(cursors.cursor(8), 100000 % 7 == 0 ? 7 : 100000 % 7);
+        QCOMPARE(cursors.cursor(9), 0);
+    }
+
+    void clickingTheRealButtons()
+    {
+        for (const Sequence& sequence : sequences()) {
+            Form1 form;
+            form.show();
+            auto* text1 = form.findChild<QLineEdit*>("Text1");
+            auto* text2 = form.findChild<QLineEdit*>("Text2");
+            for (const Click& c : sequence.clicks) {
+                auto* button = form.findChild<QWidget*>(buttonName(c));
+                QVERIFY(button);
+                QTest::mouseClick(button, Qt::LeftButton);
+                const PhraseEntry& shown = form.catalogue().entry(c.subject, c.entry);
+                QCOMPARE(text1->text().toStdString(), std::string(shown.english));
+                QCOMPARE(text2->text().toStdString(), std::string(shown.polish));
+                QCOMPARE(form.findChild<QWidget*>("Picture1")->isVisible(), c.arrowsVisible);
+                QCOMPARE(form.findChild<QWidget*>("Picture2")->isVisible(), c.arrowsVisible);
+            }
+        }
+    }
+
+    void firstHousingClickShowsItsSentences()
+    {
+        Form1 form;
+        form.show();
+        QTest::mouseClick(form.findChild<QWidget*>("Command6p"), Qt::LeftButton);
+        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("My kitchen sink is clogged! What is wrong with the drain?"));
+        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), QStringLiteral("Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?"));
+    }
+
+    void typedTextStaysUntilTheNextSubjectClick()
+    {
+        Form1 form;
+        form.show();
+        auto* text1 = form.findChild<QLineEdit*>("Text1");
+        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        QTest::mouseClick(form.findChild<QWidget*>("Command12e"), Qt::LeftButton);
+        text1->setFocus();
+        text1->selectAll();
+        QTest::keyClicks(text1, "my own words");
+        QTest::keyClicks(text2, " ja");
+        QCOMPARE(text1->text(), QStringLiteral("my own words"));
+        QTest::mouseClick(form.findChild<QWidget*>("Command101"), Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QWidget*>("Command103"), Qt::LeftButton);
+        QCOMPARE(text1->text(), QStringLiteral("my own words"));
+        QVERIFY(text2->text().endsWith(QStringLiteral(" ja")));
+        QCOMPARE(form.cursors().cursor(12), 1);
+        QTest::mouseClick(form.findChild<QWidget*>("Command12p"), Qt::LeftButton);
+        QCOMPARE(text1->text().toStdString(), std::string(form.catalogue().entry(12, 2).english));
+        QCOMPARE(text2->text().toStdString(), std::string(form.catalogue().entry(12, 2).polish));
+        for (auto* w : QApplication::topLevelWidgets())
+            if (w != &form)
+                w->close();
+    }
+};
+
+QTEST_MAIN(TestBrowse)
+#include "test_browse.moc"

@@ -1,0 +1,261 @@
+// The main window as its user first meets it: every control where the
+// layout puts it, the caption, the frame's buttons, the focus order, the
+// arrow boxes and the lines of the top bar.
+
+#include "app/form1.h"
+#include "platform/controls.h"
+#include "support/app_setup.h"
+
+#include <QLineEdit>
+#include <QScreen>
+#include <QtTest>
+
+using namespace quorvel;
+
+namespace {
+
+struct ExpectedControl {
+    const char* name;
+    const char* className;
+    const char* parent;
+    QRect geometry; // logical pixels in the parent
+    const char* caption;
+    bool visibleAtStart;
+};
+
+// Pixel rectangles worked out by hand from the designer's twips (15 to a
+// pixel, rounded to nearest), so a slip in the table or in the rounding
+// shows up here.
+const ExpectedControl kExpected[] = {
+    {"Command101", "quorvel::platform::GraphicalButton", "Form1", {8, 16, 233, 57}, "Say it in English/Powiedz po Angielsku", true},
+    {"Command102", "quorvel::platform::GraphicalButton", "Form1", {248, 16, 217, 57}, "Powiedz po Polsku/Say it in Polish", true},
+    {"Command103", "quorvel::platform::GraphicalButton", "Form1", {472, 16, 177, 57}, "Help/Pomoc", true},
+    {"Frame3", "quorvel::platform::CaptionFrame", "Form1", {8, 88, 649, 81}, "", true},
+    {"Text1", "quorvel::platform::TextBox", "Frame3", {16, 16, 601, 19}, "", true},
+    {"Text2", "quorvel::platform::TextBox", "Frame3", {16, 48, 601, 19}, "", true},
+    {"Picture1", "quorvel::platform::PictureBox", "Frame3", {616, 16, 17, 17}, "", true},
+    {"Picture2", "quorvel::platform::PictureBox", "Frame3", {616, 48, 17, 17}, "", true},
+    {"Frame1", "quorvel::platform::CaptionFrame", "Form1", {8, 176, 649, 113}, "", true},
+    {"Frame2", "quorvel::platform::CaptionFrame", "Form1", {8, 296, 649, 113}, "", true},
+    {"Command1e", "quorvel::platform::GraphicalButton", "Frame1", {8, 16, 153, 25}, "DIRECTIONS", true},
+    {"Command9e", "quorvel::platform::GraphicalButton", "Frame1", {168, 16, 153, 25}, "EMOTIONS", true},
+    {"Command7e", "quorvel::platform::GraphicalButton", "Frame1", {328, 16, 153, 25}, "HEALTH", true},
+    {"Command6e", "quorvel::platform::GraphicalButton", "Frame1", {488, 16, 153, 25}, "HOUSING", true},
+    {"Command8e", "quorvel::platform::GraphicalButton", "Frame1", {8, 48, 153, 25}, "LIFE", true},
+    {"Command10e", "quorvel::platform::GraphicalButton", "Frame1", {168, 48, 153, 25}, "MEMORY", true},
+    {"Command4e", "quorvel::platform::GraphicalButton", "Frame1", {328, 48, 153, 25}, "ON THE PHONE", true},
+    {"Command2e", "quorvel::platform::GraphicalButton", "Frame1", {488, 48, 153, 25}, "PERSONAL INFO", true},
+    {"Command5e", "quorvel::platform::GraphicalButton", "Frame1", {8, 80, 153, 25}, "SHOPPING", true},
+    {"Command12e", "quorvel::platform::GraphicalButton", "Frame1", {168, 80, 153, 25}, "TIME", true},
+    {"Command11e", "quorvel::platform::GraphicalButton", "Frame1", {328, 80, 153, 25}, "TRAFFIC", true},
+    {"Command3e", "quorvel::platform::GraphicalButton", "Frame1", {488, 80, 153, 25}, "TRAVEL", true},
+    {"Command12p", "quorvel::platform::GraphicalButton", "Frame2", {8, 16, 153, 25}, "CZAS", true},
+    {"Command2p", "quorvel::platform::GraphicalButton", "Frame2", {168, 16, 153, 25}, "DANE PERSONALNE", true},
+    {"Command1p", "quorvel::platform::GraphicalButton", "Frame2", {328, 16, 153, 25}, "DYREKCJE", true},
+    {"Command9p", "quorvel::platform::GraphicalButton", "Frame2", {488, 16, 153, 25}, "EMOCJE", true},
+    {"Command5p", "quorvel::platform::GraphicalButton", "Frame2", {8, 48, 153, 25}, "KUPOWANIE", true},
+    {"Command6p", "quorvel::platform::GraphicalButton", "Frame2", {168, 48, 153, 25}, "MIESZKANIE", true},
+    {"Command10p", "quorvel::platform::GraphicalButton", "Frame2", {328, 48, 153, 25}, "PAMIEC", true},
+    {"Command3p", "quorvel::platform::GraphicalButton", "Frame2", {488, 48, 153, 25}, "PODROZ", true},
+    {"Command11p", "quorvel::platform::GraphicalButton", "Frame2", {8, 80, 153, 25}, "RUCH ULICZNY", true},
+    {"Command4p", "quorvel::platform::GraphicalButton", "Frame2", {168, 80, 153, 25}, "TELEFONOWANIE", true},
+    {"Command7p", "quorvel::platform::GraphicalButton", "Frame2", {328, 80, 153, 25}, "ZDROWIE", true},
+    {"Command8p", "quorvel::platform::GraphicalButton", "Frame2", {488, 80, 153, 25}, "ZYCIE", true},
+};
+
+// The order Tab walks, from the tab positions: frames take no focus and the
+// hidden marks are skipped, so after Picture2 it comes round to Command1e.
+const char* const kFocusOrder[] = {
+    "Command1e", "Command1p", "Command101", "Command102", "Command103", "Text1", "Text2",
+    "Command2e", "Command2p", "Command4e", "Command4p", "Command5e", "Command5p", "Command6e",
+    "Command6p", "Command7e", "Command7p", "Command8e", "Command8p", "Command3e", "Command3p",
+    "Command10e", "Command10p", "Command11e", "Command11p", "Command12e", "Command12p",
+    "Command9e", "Command9p", "Picture1", "Picture2", "Command1e",
+};
+
+// The continuation arrow, row by row: T teal, N navy, P purple, S silver,
+// B blue. The box shows its top-left 13 x 13 pixels.
+const char* const kArrow[] = {
+    "TTTTTTTTTTTTTTTT", "TTTTTTTBTTTTTTTT", "TTTTTTTSSBTTTTTT", "TTTTTTTNPSSBTTTT",
+    "BBBBBBBPNPNSSBTT", "PNPNPNPNPNPNPSSB", "NPNPNPNPNPNPNPNT", "PNPNPNPNPNPNPTTT",
+    "TTTTTTTPNPNTTTTT", "TTTTTTTNPTTTTTTT", "TTTTTTTTTTTTTTTT", "TTTTTTTTTTTTTTTT",
+    "TTTTTTTTTTTTTTTT",
+};
+
+QRgb arrowColour(char letter)
+{
+    switch (letter) {
+    case 'T': return qRgb(0, 128, 128);
+    case 'N': return qRgb(0, 0, 128);
+    case 'P': return qRgb(128, 0, 128);
+    case 'S': return qRgb(192, 192, 192);
+    default: return qRgb(0, 0, 255);
+    }
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::setUpApplication(); }
+
+    void everyControlAsLaidOut()
+    {
+        Form1 form;
+        form.show();
+        for (const ExpectedControl& e : kExpected) {
+            QWidget* w = form.findChild<QWidget*>(QString::fromLatin1(e.name));
+            QVERIFY2(w, e.name);
+            QCOMPARE(w->metaObject()->className(), e.className);
+            QCOMPARE(w->parentWidget()->objectName(), QString::fromLatin1(e.parent));
+            QCOMPARE(w->geometry(), e.geometry);
+            QCOMPARE(w->isVisible(), e.visibleAtStart);
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                QCOMPARE(button->text(), QString::fromLatin1(e.caption));
+        }
+        // Text2 seen from the client area: 24..624 by 136..154 pixels.
+        auto* text2 = form.findChild<QWidget*>("Text2");
+        QCOMPARE(QRect(text2->mapTo(&form, QPoint(0, 0)), text2->size()), QRect(24, 136, 601, 19));
+    }
+
+    void markPicturesHiddenAboveEverything()
+    {
+        Form1 form;
+        form.show();
+        struct Pool { const char* array; int count; QSize size; };
+        for (const Pool& pool : {Pool{"Picture3", 5, {5, 3}}, Pool{"Picture4", 8, {2, 2}}, Pool{"Picture5", 4, {5, 2}}}) {
+            for (int i = 0; i < pool.count; ++i) {
+                const QString name = QStringLiteral("%1(%2)").arg(QLatin1String(pool.array)).arg(i);
+                QWidget* w = form.findChild<QWidget*>(name);
+                QVERIFY2(w, qPrintable(name));
+                QVERIFY(!w->isVisible());
+                QCOMPARE(w->size(), pool.size);
+                const bool insideDot0 = name == QLatin1String("Picture5(3)");
+                QCOMPARE(w->parentWidget()->objectName(), insideDot0 ? QStringLiteral("Picture5(0)") : QStringLiteral("Form1"));
+            }
+        }
+        // Siblings stack in child order: every mark of the window lies above Frame3.
+        const QObjectList children = form.children();
+        const auto frame3 = children.indexOf(form.findChild<QWidget*>("Frame3"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(children.indexOf(form.findChild<QWidget*>(QStringLiteral("Picture3(%1)").arg(i))) > frame3);
+    }
+
+    void windowFrameAndCaption()
+    {
+        Form1 form;
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("QUORVEL") + QString(22, QLatin1Char(' ')) + QStringLiteral("QUORVEL"));
+        QCOMPARE(form.windowTitle().size(), 36);
+        QCOMPARE(form.size(), QSize(661, 423));
+        const Qt::WindowFlags flags = form.windowFlags();
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(form.minimumSize() != form.maximumSize()); // a sizable border
+        QVERIFY(!form.windowIcon().isNull());
+        const QRect screen = form.screen()->geometry();
+        const QRect outer = form.frameGeometry();
+        QVERIFY(qAbs(outer.left() - screen.left() - (screen.right() - outer.right())) <= 1);
+        QVERIFY(qAbs(outer.top() - screen.top() - (screen.bottom() - outer.bottom())) <= 1);
+    }
+
+    void startsEmptyWithArrowsShown()
+    {
+        Form1 form;
+        form.show();
+        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), QString());
+        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), QString());
+        for (int s = 1; s <= 12; ++s)
+            QCOMPARE(form.cursors().cursor(s), 0);
+        QCOMPARE(int(form.catalogue().entries().size()), 64);
+    }
+
+    void textBoxesHaveNoLengthLimit()
+    {
+        Form1 form;
+        auto* text1 = form.findChild<QLineEdit*>("Text1");
+        const QString longText(100000, QLatin1Char('x'));
+        text1->setText(longText);
+        QCOMPARE(text1->text().size(), longText.size());
+    }
+
+    void resizingMovesNothing()
+    {
+        Form1 form;
+        form.show();
+        form.resize(900, 600);
+        QCoreApplication::processEvents();
+        for (const ExpectedControl& e : kExpected)
+            QCOMPARE(form.findChild<QWidget*>(QString::fromLatin1(e.name))->geometry(), e.geometry);
+        form.resize(300, 200);
+        QCoreApplication::processEvents();
+        QCOMPARE(form.findChild<QWidget*>("Command103")->geometry(), QRect(472, 16, 177, 57));
+    }
+
+    void tabWalksTheTabPositions()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.findChild<QWidget*>("Command1e")->setFocus();
+        QStringList walked{QApplication::focusWidget()->objectName()};
+        for (std::size_t i = 1; i < std::size(kFocusOrder); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QStringList expected;
+        for (const char* name : kFocusOrder)
+            expected << QString::fromLatin1(name);
+        QCOMPARE(walked, expected);
+    }
+
+    void arrowBoxesShowTheTopLeftOfTheArrow()
+    {
+        Form1 form;
+        form.show();
+        for (const char* name : {"Picture1", "Picture2"}) {
+            auto* box = form.findChild<QWidget*>(name);
+            const test::Grab grab(box);
+            for (int y = 0; y < 13; ++y)
+                for (int x = 0; x < 13; ++x)
+                    QCOMPARE(QColor(grab.at(x + 2, y + 2)), QColor(arrowColour(kArrow[y][x])));
+            // The sunken border: shadow outside on the top and left edges.
+            QCOMPARE(QColor(grab.at(0, 5)), QColor(128, 128, 128));
+            QCOMPARE(QColor(grab.at(16, 5)), QColor(255, 255, 255));
+        }
+    }
+
+    void topBarLinesOnTheWindowSurface()
+    {
+        Form1 form;
+        form.show();
+        const test::Grab grab(&form);
+        const QColor black(0, 0, 0);
+        QCOMPARE(QColor(grab.at(4, 8)), black);   // Line1 left of the first button
+        QCOMPARE(QColor(grab.at(300, 80)), black); // Line2 under the buttons
+        QCOMPARE(QColor(grab.at(0, 40)), black);  // Line3
+        QCOMPARE(QColor(grab.at(656, 40)), black); // Line4
+        QCOMPARE(QColor(grab.at(4, 40)), QColor(192, 192, 192));
+    }
+
+    void buttonFacesAndFonts()
+    {
+        Form1 form;
+        for (const char* name : {"Command101", "Command102", "Command103"})
+            QVERIFY(form.findChild<QWidget*>(name)->font().bold());
+        auto* directions = form.findChild<platform::GraphicalButton*>("Command1e");
+        QVERIFY(directions->flatFace());
+        QVERIFY(!directions->font().bold());
+        auto* housing = form.findChild<platform::GraphicalButton*>("Command6e");
+        QVERIFY(!housing->flatFace());
+        QCOMPARE(housing->palette().color(QPalette::Button), QColor(128, 128, 128));
+        QCOMPARE(form.findChild<QLineEdit*>("Text1")->palette().color(QPalette::Text), QColor(192, 0, 192));
+        QCOMPARE(form.findChild<QLineEdit*>("Text2")->palette().color(QPalette::Text), QColor(0, 0, 255));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
