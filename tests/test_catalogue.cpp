@@ -1,0 +1,207 @@
+// The phrase table's content: its keys, the sentences that came with the
+// first recordings, and what the rest of the program leans on: texts that
+// tell their entry apart for the sound lookup, plain ASCII that fits Text2,
+// and Polish whose diacritics the three mark pictures can draw.
+
+#include "catalogue/catalogue_data.h"
+#include "font_advances.h"
+
+#include <QtTest>
+
+#include <optional>
+#include <set>
+#include <string>
+
+using namespace quorvel;
+using quorvel::test::isPrintableAscii;
+using quorvel::test::textWidth;
+
+namespace {
+
+constexpr int kEntryCounts[] = {6, 4, 6, 5, 5, 4, 5, 7, 7, 4, 5, 6};
+
+struct Quoted {
+    int subject;
+    int entry;
+    const char* english;
+    const char* polish;
+};
+
+// Recorded before the rest of the catalogue was written; every space counts.
+const Quoted kQuoted[] = {
+    {1, 1, "Excuse me, sir. I am lost. Where is the Main Street?",
+     "Przepraszam Pana bardzo. Ja jestem zgubiony. Gdzie jest ulica Glowna?"},
+    {2, 1, "What is your name? My name is John. How old are you? I am 23 years old.",
+     "Jak sie nazywasz? Mam na imie John. Ile masz lat? Mam 23 lata."},
+    {3, 1, "What would you do ifyou were a millionaire?  I would travel around the World.",
+     "Co bys zrobil gdybys byl milionerem?  Ja bym podrozowal dookola swiata."},
+    {4, 1, "May I speak to Mr Snow, please? May I ask who's calling? This is John speaking.",
+     "Czy moge rozmawiac z Panem Sniegiem? Czy moge zapytac kto dzwoni? To jest John."},
+    {4, 2, "I'm afraid Mr Snow is out of the office today. Would you like to leave a message?",
+     "Obawiam sie ze Pan Snieg nie jest w biurze dzisiaj. Czy chcialbys zostawic wiadomosc?"},
+    {5, 1, "Excuse me, how much does it cost?  It costs $50. That is too expensive!",
+     "Przepraszam bardzo, ile to kosztuje?  To kosztuje $50. To jest za drogo!"},
+    {5, 5, "You can always run to the discount stores whenever you're out of something you need right away.",
+     "Kiedy nie masz czegos czego potrzebujesz natychmiast to zawsze mozesz poleciec do sklepu znizkowego."},
+    {6, 1, "My kitchen sink is clogged! What is wrong with the drain?",
+     "Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?"},
+    {6, 2, "My water faucet is dripping badly now.", "Moj kurek wodny bardzo cieknie teraz."},
+    {6, 3, "Don't you have air-conditioning in your apartment?",
+     "Czy nie masz wentylacji w twoim apartamencie?"},
+    {6, 4, "Can I open a window and get some fresh air in here?",
+     "Czy moge otworzyc okno i przewietrzyc troche tutaj?"},
+    {7, 1, "I think I'm running a temperature. Do you have anything for a cold?",
+     "Mysle ze mam temperature. Czy masz cokolwiek przeciwko przeziebieniu?"},
+    {8, 1, "I 've got a pretty tight schedule today! I'm up to my neck in work.",
+     "Moj dzisiejszy plan dnia jest bardzo zajety! Jestem po szyje zawalony robota."},
+    {9, 1, "You look concerned. What's on your mind?", "Wygladasz zatroskany . Co cie gnebi?"},
+    {10, 1, "It simply slipped my mind. I can't remember it right now.",
+     "Po prostu wypadlo mi to z glowy. Nie moge sobie teraz tego przypomniec."},
+    {11, 1, "My car broke down. It turned out to be a piece of junk.",
+     "Moj samochod sie zepsul. Okazalo sie ze jest on kupa zlomu."},
+    {12, 1, "Excuse me, what time is it? It's quarter after two.",
+     "Przepraszam, ktora jest godzina? Jest kwadrans po drugiej."},
+};
+
+// The letters the marks can make, as UTF-8, with the ASCII letter Text2
+// shows under each. Nothing else may appear: there is no picture for the
+// dot-and-acute of ź, and no capital but Ś sits low enough for its acute.
+struct Diacritic {
+    std::string_view utf8;
+    char base;
+};
+constexpr Diacritic kDiacritics[] = {
+    {"ą", 'a'}, {"ę", 'e'}, {"ó", 'o'}, {"ś", 's'}, {"ć", 'c'},
+    {"ń", 'n'}, {"ł", 'l'}, {"Ś", 'S'}, {"ż", 'z'},
+};
+
+// The diacritic text as Text2 shows it, or nothing if it holds a letter
+// that no mark makes.
+std::optional<std::string> stripped(std::string_view text)
+{
+    std::string out;
+    while (!text.empty()) {
+        if (static_cast<unsigned char>(text.front()) < 0x80) {
+            out += text.front();
+            text.remove_prefix(1);
+            continue;
+        }
+        const Diacritic* found = nullptr;
+        for (const Diacritic& d : kDiacritics) {
+            if (text.starts_with(d.utf8))
+                found = &d;
+        }
+        if (!found)
+            return std::nullopt;
+        out += found->base;
+        text.remove_prefix(found->utf8.size());
+    }
+    return out;
+}
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+const PhraseText* find(int subject, int entry)
+{
+    for (const PhraseText& row : phraseTexts()) {
+        if (row.subject == subject && row.entry == entry)
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestCatalogue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keysRunInCatalogueOrder()
+    {
+        QList<QPair<int, int>> expected;
+        for (int s = 1; s <= 12; ++s)
+            for (int n = 1; n <= kEntryCounts[s - 1]; ++n)
+                expected.append({s, n});
+        QList<QPair<int, int>> keys;
+        for (const PhraseText& row : phraseTexts())
+            keys.append({row.subject, row.entry});
+        QCOMPARE(keys, expected);
+        QCOMPARE(keys.size(), 64);
+    }
+
+    // The sound lookup takes the first entry whose text equals the box, so
+    // a text shared by two entries would play the wrong recording.
+    void allTextsDiffer()
+    {
+        std::set<std::string_view> seen;
+        for (const PhraseText& row : phraseTexts()) {
+            QVERIFY2(seen.insert(row.english).second, qPrintable(q(row.english)));
+            QVERIFY2(seen.insert(row.polish).second, qPrintable(q(row.polish)));
+        }
+        QCOMPARE(int(seen.size()), 128);
+    }
+
+    void eachText_data()
+    {
+        QTest::addColumn<int>("subject");
+        QTest::addColumn<int>("entry");
+        for (const PhraseText& row : phraseTexts())
+            QTest::addRow("%d.%d", row.subject, row.entry) << row.subject << row.entry;
+    }
+
+    void eachText()
+    {
+        QFETCH(int, subject);
+        QFETCH(int, entry);
+        const PhraseText& row = *find(subject, entry);
+
+        for (std::string_view text : {row.english, row.polish}) {
+            QVERIFY(!text.empty());
+            for (char c : text)
+                QVERIFY2(isPrintableAscii(c), qPrintable(q(text)));
+            // Text2 and Text1 show one line without scrolling.
+            QVERIFY2(textWidth(text) <= 590, qPrintable(QString::number(textWidth(text))));
+        }
+
+        // 4.3's Polish is the longest text and 11.4's English the shortest;
+        // nothing else comes near either.
+        const bool longest = subject == 4 && entry == 3;
+        const bool shortest = subject == 11 && entry == 4;
+        QCOMPARE(row.polish.size() == 104, longest);
+        QCOMPARE(row.english.size() == 30, shortest);
+        for (std::string_view text : {row.english, row.polish}) {
+            if (!(longest && text == row.polish) && !(shortest && text == row.english))
+                QVERIFY2(text.size() > 30 && text.size() < 104, qPrintable(q(text)));
+        }
+
+        const std::optional<std::string> plain = stripped(row.polishWithDiacritics);
+        QVERIFY2(plain, qPrintable(q(row.polishWithDiacritics)));
+        QCOMPARE(q(*plain), q(row.polish));
+    }
+
+    void quotedEntries_data()
+    {
+        QTest::addColumn<int>("subject");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("polish");
+        for (const Quoted& e : kQuoted)
+            QTest::addRow("%d.%d", e.subject, e.entry) << e.subject << e.entry << QString(e.english)
+                                                       << QString(e.polish);
+    }
+
+    void quotedEntries()
+    {
+        QFETCH(int, subject);
+        QFETCH(int, entry);
+        QFETCH(QString, english);
+        QFETCH(QString, polish);
+        const PhraseText* row = find(subject, entry);
+        QVERIFY(row);
+        QCOMPARE(q(row->english), english);
+        QCOMPARE(q(row->polish), polish);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCatalogue)
+#include "test_catalogue.moc"
