@@ -16,18 +16,32 @@ namespace {
 
 QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-QPixmap pictureFor(const ControlSpec& spec)
-{
-    return spec.picture.empty() ? QPixmap() : QPixmap(toQString(spec.picture));
-}
+// Each picture is decoded once however many controls of a window show it:
+// the seventeen marks of the main window share three bitmaps.
+class PictureCache {
+public:
+    QPixmap pictureFor(const ControlSpec& spec)
+    {
+        if (spec.picture.empty())
+            return {};
+        const QString path = toQString(spec.picture);
+        auto it = decoded_.find(path);
+        if (it == decoded_.end())
+            it = decoded_.insert(path, QPixmap(path));
+        return *it;
+    }
 
-QWidget* create(const ControlSpec& spec, QWidget* parent)
+private:
+    QHash<QString, QPixmap> decoded_;
+};
+
+QWidget* create(const ControlSpec& spec, QWidget* parent, PictureCache& pictures)
 {
     switch (spec.kind) {
     case ControlKind::CommandButton: {
         auto* button = new GraphicalButton(parent);
         button->setText(toQString(spec.caption));
-        button->setPicture(pictureFor(spec));
+        button->setPicture(pictures.pictureFor(spec));
         if (spec.backColour != kDefaultColour)
             button->setBackColour(classicColour(spec.backColour));
         button->setFlatFace(spec.options & FlatFace);
@@ -46,7 +60,7 @@ QWidget* create(const ControlSpec& spec, QWidget* parent)
     case ControlKind::MarkPicture: {
         const auto border = spec.kind == ControlKind::PictureBox ? PictureBox::Border::Sunken : PictureBox::Border::None;
         auto* picture = new PictureBox(border, parent);
-        picture->setPicture(pictureFor(spec));
+        picture->setPicture(pictures.pictureFor(spec));
         return picture;
     }
     case ControlKind::Frame: {
@@ -101,11 +115,12 @@ QString designerName(std::string_view array, int index)
 Controls buildControls(QWidget* window, std::span<const ControlSpec> table)
 {
     Controls controls;
+    PictureCache pictures;
     std::vector<std::pair<int, QWidget*>> focusChain;
     for (const ControlSpec& spec : table) {
         QWidget* parent = spec.container.empty() ? window : controls.widget(spec.container);
         Q_ASSERT(parent);
-        QWidget* w = create(spec, parent);
+        QWidget* w = create(spec, parent, pictures);
         w->setObjectName(toQString(spec.name));
         w->setFont((spec.options & BoldFont) ? boldWindowFont() : windowFont());
         w->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));

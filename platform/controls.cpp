@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
-#include <QStylePainter>
 #include <qdrawutil.h>
 
 #include <limits>
@@ -33,28 +32,35 @@ void GraphicalButton::setFlatFace(bool flat)
     update();
 }
 
+const QStringList& GraphicalButton::captionLines()
+{
+    const int textWidth = width() - 8;
+    if (textWidth != linesWidth_ || text() != linesText_) {
+        lines_ = breakLines(text(), fontMetrics(), textWidth);
+        linesText_ = text();
+        linesWidth_ = textWidth;
+    }
+    return lines_;
+}
+
 void GraphicalButton::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    option.icon = QIcon();
-    const bool sunken = option.state & (QStyle::State_Sunken | QStyle::State_On);
+    QPainter painter(this);
+    const bool sunken = isDown() || isChecked();
 
     if (flatFace_) {
         painter.fillRect(rect(), palette().button());
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     } else {
-        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        const QBrush face = palette().button();
+        qDrawWinButton(&painter, rect(), palette(), sunken, &face);
     }
 
     // Picture above caption, the pair centred as one block; a pressed face
     // moves its content one pixel down and right.
     const QFontMetrics metrics(font());
-    const int textWidth = width() - 8;
-    const QStringList lines = breakLines(text(), metrics, textWidth);
+    const QStringList& lines = captionLines();
     const QSize pictureSize = picture_.isNull() ? QSize() : picture_.deviceIndependentSize().toSize();
     const int blockHeight = pictureSize.height() + int(lines.size()) * metrics.height();
     const QPoint shift = sunken ? QPoint(1, 1) : QPoint(0, 0);
@@ -73,7 +79,7 @@ void GraphicalButton::paintEvent(QPaintEvent*)
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
         focus.rect = rect().adjusted(4, 4, -4, -4);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }
 

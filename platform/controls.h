@@ -27,8 +27,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    const QStringList& captionLines();
+
     QPixmap picture_;
     bool flatFace_ = false;
+    // The caption as broken for the current text, font and width.
+    QStringList lines_;
+    QString linesText_;
+    int linesWidth_ = -1;
 };
 
 // A picture box: the bitmap drawn unscaled from the top-left of the inner

@@ -9,7 +9,7 @@ packages="
     fonts-wine python3-fonttools
     libsdl2-mixer-dev espeak-ng
     pulseaudio pulseaudio-utils sox
-    xvfb xauth x11-apps imagemagick
+    xvfb xauth x11-apps imagemagick xdotool
     desktop-file-utils appstream
 "
 

@@ -1,0 +1,28 @@
+#include "app/module1.h"
+
+#include "app/form1.h"
+#include "platform/classic_look.h"
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+namespace quorvel {
+
+void prepareApplicationAttributes()
+{
+    // 120 and 168 dpi screens then get ratios of 1 and 2, never 1.25 or
+    // 1.75, at which no pixel font can stay crisp.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+Form1* startUp(QApplication& app)
+{
+    platform::loadApplicationFonts(QCoreApplication::applicationDirPath());
+    platform::applyClassicLook(app);
+    auto* form = new Form1();
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    return form;
+}
+
+} // namespace quorvel

@@ -1,0 +1,14 @@
+// The program's own start-up, ended at its first paint.
+#include "app/form1.h"
+#include "app/module1.h"
+#include "first_paint.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    quorvel::prepareApplicationAttributes();
+    QApplication app(argc, argv);
+    QuitAfterFirstPaint quit(quorvel::startUp(app));
+    return app.exec();
+}
