@@ -17,7 +17,8 @@ import sys
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
-from fontTools.ttLib import TTFont
+from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.tables import ttProgram
 
 PIXEL = 100
 UNITS_PER_EM = 13 * PIXEL
@@ -63,28 +64,53 @@ def embolden(rows):
     return widened
 
 
-def outline(rows, bearing_x, bearing_y):
-    """One rectangle per horizontal run of ink, in font units."""
-    pen = TTGlyphPen(None)
+def runs(row):
+    """The (start, end) columns of each horizontal run of ink in a row."""
+    found = []
+    x = 0
+    while x < len(row):
+        if not row[x]:
+            x += 1
+            continue
+        start = x
+        while x < len(row) and row[x]:
+            x += 1
+        found.append((start, x))
+    return found
+
+
+def rectangles(rows):
+    """Ink as rectangles (left, top row, right, bottom row + 1): each run of
+    ink, stretched down over the rows below that hold exactly the same run.
+    Fewer contours make each glyph cheaper to rasterise."""
+    done = set()
+    rects = []
     for r, row in enumerate(rows):
-        top = (bearing_y - r) * PIXEL
-        bottom = top - PIXEL
-        x = 0
-        while x < len(row):
-            if not row[x]:
-                x += 1
+        for run in runs(row):
+            if (r, run) in done:
                 continue
-            start = x
-            while x < len(row) and row[x]:
-                x += 1
-            left = (bearing_x + start) * PIXEL
-            right = (bearing_x + x) * PIXEL
-            # Clockwise, as TrueType expects for filled contours.
-            pen.moveTo((left, bottom))
-            pen.lineTo((left, top))
-            pen.lineTo((right, top))
-            pen.lineTo((right, bottom))
-            pen.closePath()
+            end = r + 1
+            while end < len(rows) and run in runs(rows[end]):
+                done.add((end, run))
+                end += 1
+            rects.append((run[0], r, run[1], end))
+    return rects
+
+
+def outline(rows, bearing_x, bearing_y):
+    """The glyph's ink as filled rectangles, in font units."""
+    pen = TTGlyphPen(None)
+    for start, first_row, end, last_row in rectangles(rows):
+        top = (bearing_y - first_row) * PIXEL
+        bottom = (bearing_y - last_row) * PIXEL
+        left = (bearing_x + start) * PIXEL
+        right = (bearing_x + end) * PIXEL
+        # Clockwise, as TrueType expects for filled contours.
+        pen.moveTo((left, bottom))
+        pen.lineTo((left, top))
+        pen.lineTo((right, top))
+        pen.lineTo((right, bottom))
+        pen.closePath()
     return pen.glyph()
 
 
@@ -133,6 +159,13 @@ def build(source, path, family, bold):
         sxHeight=6 * PIXEL, sCapHeight=8 * PIXEL,
     )
     fb.setupPost()
+    # A token control-value program marks the font as hinted: FreeType then
+    # runs its (here idle) bytecode hinter instead of the costly autohinter,
+    # and every square, already on the pixel grid, stays exactly in place.
+    prep = newTable("prep")
+    prep.program = ttProgram.Program()
+    prep.program.fromBytecode(b"\xb0\x00\x21")  # PUSHB[0] 0, POP[]
+    fb.font["prep"] = prep
     fb.font["head"].macStyle = 0x01 if bold else 0x00
     fb.save(path)
 
