@@ -4,6 +4,7 @@
 
 #include "app/form1.h"
 #include "platform/fonts.h"
+#include "font_advances.h"
 #include "support/app_setup.h"
 
 #include <QFontMetrics>
@@ -13,18 +14,6 @@
 using namespace quorvel;
 
 namespace {
-
-// Advance in pixels of every printable ASCII character, space to tilde, in
-// the regular face: the classic face's 13-pixel widths.
-constexpr int kRegularAdvances[95] = {
-    3, 3, 5, 7, 6, 8, 6, 2, 3, 3, 4, 6, 3, 3, 3, 5,  // space ! " # $ % & ' ( ) * + , - . /
-    6, 6, 6, 6, 6, 6, 6, 6, 6, 6,                    // 0 - 9
-    3, 3, 6, 6, 6, 6, 11,                            // : ; < = > ? @
-    7, 7, 7, 8, 7, 6, 8, 8, 3, 5, 7, 6, 9, 8, 8, 7, 8, 8, 7, 7, 8, 7, 11, 7, 7, 7, // A - Z
-    3, 5, 3, 6, 6, 3,                                // [ \ ] ^ _ `
-    6, 6, 6, 6, 6, 3, 6, 6, 2, 2, 6, 2, 8, 6, 6, 6, 6, 3, 5, 3, 6, 6, 8, 5, 5, 5, // a - z
-    4, 2, 4, 7,                                      // { | } ~
-};
 
 bool isTextBlue(QRgb c) { return c == qRgb(0, 0, 255); }
 
@@ -49,17 +38,14 @@ private slots:
         QCOMPARE(regular.descent(), 2);
         for (int c = 32; c < 127; ++c) {
             const QChar ch(c);
-            const int expected = kRegularAdvances[c - 32];
+            const int expected = test::advance(char(c));
             QVERIFY2(regular.horizontalAdvance(ch) == expected, qPrintable(QStringLiteral("regular '%1'").arg(ch)));
             // The classic emboldening widens each glyph by one pixel.
             QVERIFY2(bold.horizontalAdvance(ch) == expected + 1, qPrintable(QStringLiteral("bold '%1'").arg(ch)));
         }
         // Advances add up with no kerning or rounding drift along a line.
         const QString sentence = QStringLiteral("Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?");
-        int sum = 0;
-        for (const QChar ch : sentence)
-            sum += kRegularAdvances[ch.unicode() - 32];
-        QCOMPARE(regular.horizontalAdvance(sentence), sum);
+        QCOMPARE(regular.horizontalAdvance(sentence), test::textWidth(sentence.toStdString()));
     }
 
     void text2DrawsFromItsOriginPixelForPixel()

@@ -1,0 +1,226 @@
+// The diacritic marks over Text2, as the user sees them: for every entry,
+// click through to it in the real window, and check both which pool members
+// are shown and, in the grabbed pixels, that each mark's ink stands over
+// the ink of the letter it serves. The executable runs at device pixel
+// ratio 1 and again at 2.
+
+#include "app/form1.h"
+#include "font_advances.h"
+#include "support/app_setup.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <map>
+#include <set>
+
+using namespace quorvel;
+
+namespace {
+
+constexpr int kTextOrigin = 28;        // window x of the first letter's cell
+constexpr int kGlyphRowsTop = 143;     // rows of letter ink that no mark covers
+constexpr int kGlyphRowsBottom = 149;  // (the baseline is below row 149)
+const QRgb kTextInk = qRgb(0, 0, 255);
+const QRgb kHookAndDotInk = qRgb(64, 0, 255);
+const QRgb kSlashInk = qRgb(0, 128, 255);
+
+const char* poolName(MarkKind kind)
+{
+    switch (kind) {
+    case MarkKind::Hook: return "Picture3";
+    case MarkKind::Slash: return "Picture4";
+    case MarkKind::Dot: return "Picture5";
+    }
+    return "";
+}
+
+QString memberName(MarkKind kind, int slot) { return QStringLiteral("%1(%2)").arg(QLatin1String(poolName(kind))).arg(slot); }
+
+const std::map<MarkKind, int> kPoolSizes = {{MarkKind::Hook, 5}, {MarkKind::Slash, 8}, {MarkKind::Dot, 4}};
+
+// The letters each kind can make a Polish letter of.
+bool canServe(MarkKind kind, char letter)
+{
+    switch (kind) {
+    case MarkKind::Hook: return letter == 'a' || letter == 'e';
+    case MarkKind::Slash: return std::string_view("oscnlS").find(letter) != std::string_view::npos;
+    case MarkKind::Dot: return letter == 'z';
+    }
+    return false;
+}
+
+// Clicks the entry's subject button until the entry is shown.
+void showEntry(Form1& form, int subject, int entry)
+{
+    auto* button = form.findChild<QWidget*>(QStringLiteral("Command%1e").arg(subject));
+    while (form.cursors().cursor(subject) != entry)
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+std::set<QString> visibleMarks(const Form1& form)
+{
+    std::set<QString> visible;
+    for (const auto& [kind, size] : kPoolSizes)
+        for (int slot = 0; slot < size; ++slot)
+            if (form.findChild<QWidget*>(memberName(kind, slot))->isVisible())
+                visible.insert(memberName(kind, slot));
+    return visible;
+}
+
+QPoint markPosition(const Form1& form, MarkKind kind, int slot)
+{
+    return form.findChild<QWidget*>(memberName(kind, slot))->pos();
+}
+
+} // namespace
+
+class TestMarks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::setUpApplication(); }
+
+    void noMarkBeforeTheFirstClick()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(visibleMarks(form).empty());
+    }
+
+    void everyEntryShowsItsMarksOverItsLetters()
+    {
+        Form1 form;
+        form.show();
+        for (const PhraseEntry& e : form.catalogue().entries()) {
+            showEntry(form, e.subject, e.entry);
+            const QByteArray key = QByteArray::number(e.subject) + "." + QByteArray::number(e.entry);
+
+            std::set<QString> expected;
+            for (const MarkPlacement& m : e.marks)
+                expected.insert(memberName(m.kind, m.slot));
+            QVERIFY2(visibleMarks(form) == expected, key.constData());
+
+            const test::Grab grab(&form);
+            const std::string_view text = e.polish;
+            for (const MarkPlacement& m : e.marks) {
+                const QByteArray what = key + " " + poolName(m.kind) + "(" + QByteArray::number(m.slot) + ")";
+                const QPoint at = markPosition(form, m.kind, m.slot);
+                QCOMPARE(at, QPoint((m.left * 2 + 15) / 30, (m.top * 2 + 15) / 30));
+
+                // The mark's own ink, found in the pixels of its rectangle.
+                const QSize size = m.kind == MarkKind::Slash ? QSize(2, 2) : m.kind == MarkKind::Hook ? QSize(5, 3) : QSize(5, 2);
+                const QRgb ink = m.kind == MarkKind::Slash ? kSlashInk : kHookAndDotInk;
+                std::set<int> markColumns;
+                int inkPixels = 0;
+                for (int y = at.y(); y < at.y() + size.height(); ++y)
+                    for (int x = at.x(); x < at.x() + size.width(); ++x)
+                        if (grab.at(x, y) == ink) {
+                            markColumns.insert(x);
+                            ++inkPixels;
+                        }
+                const int expectedInk = m.kind == MarkKind::Hook ? 3 : m.kind == MarkKind::Slash ? 2 : 1;
+                QVERIFY2(inkPixels == expectedInk, what.constData());
+
+                // The letter whose cell holds the mark's first ink column.
+                int cellLeft = kTextOrigin;
+                std::size_t letter = 0;
+                while (letter < text.size() && cellLeft + test::advance(text[letter]) <= *markColumns.begin())
+                    cellLeft += test::advance(text[letter++]);
+                QVERIFY2(letter < text.size(), what.constData());
+                QVERIFY2(canServe(m.kind, text[letter]), (what + " over '" + text[letter] + "'").constData());
+
+                // And the glyph's ink shares a column with the mark's.
+                bool shared = false;
+                for (int x = cellLeft; x < cellLeft + test::advance(text[letter]); ++x)
+                    for (int y = kGlyphRowsTop; y <= kGlyphRowsBottom; ++y)
+                        shared = shared || (grab.at(x, y) == kTextInk && markColumns.count(x));
+                QVERIFY2(shared, (what + " beside the ink of '" + text[letter] + "'").constData());
+            }
+        }
+    }
+
+    void marksOfTheLastEntryGoWithIt_data()
+    {
+        QTest::addColumn<QString>("clicks");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<QList<QPoint>>("positions");
+        // 6.1 then 6.2: the ł of 6.1 goes, the ó stays at 580, 2110.
+        QTest::newRow("6.1 then 6.2") << "6e 6e" << QStringList{"Picture4(0)"} << QList<QPoint>{{39, 141}};
+        QTest::newRow("6.2 then 6.3") << "6e 6e 6e" << QStringList{} << QList<QPoint>{};
+        QTest::newRow("3.1 then 12.1") << "3e 12e" << QStringList{"Picture4(0)"} << QList<QPoint>{{105, 141}};
+        // The acute over the capital S stands higher than the others.
+        QTest::newRow("4.2") << "4e 4e" << QStringList{"Picture3(0)", "Picture4(0)", "Picture4(1)", "Picture4(2)", "Picture4(3)", "Picture4(4)", "Picture4(5)", "Picture5(0)"}
+                             << QList<QPoint>{{83, 150}, {128, 139}, {316, 141}, {329, 141}, {374, 141}, {424, 141}, {430, 141}, {91, 141}};
+        QTest::newRow("5.5 dots") << "5e 5e 5e 5e 5e" << QStringList{"Picture4(0)", "Picture4(1)", "Picture5(0)", "Picture5(1)"}
+                                  << QList<QPoint>{{131, 141}, {416, 141}, {355, 141}, {484, 140}};
+        QTest::newRow("wrap shows entry 1 again") << "6e 6e 6e 6e 6e" << QStringList{"Picture4(0)", "Picture4(1)"} << QList<QPoint>{{39, 141}, {314, 141}};
+    }
+
+    void marksOfTheLastEntryGoWithIt()
+    {
+        QFETCH(QString, clicks);
+        QFETCH(QStringList, visible);
+        QFETCH(QList<QPoint>, positions);
+        Form1 form;
+        form.show();
+        for (const QString& click : clicks.split(' '))
+            QTest::mouseClick(form.findChild<QWidget*>("Command" + click), Qt::LeftButton);
+        std::set<QString> expected(visible.begin(), visible.end());
+        QVERIFY(visibleMarks(form) == expected);
+        for (qsizetype i = 0; i < visible.size(); ++i)
+            QCOMPARE(form.findChild<QWidget*>(visible[i])->pos(), positions[i]);
+        QVERIFY(!form.findChild<QWidget*>("Picture3(4)")->isVisible());
+        QVERIFY(!form.findChild<QWidget*>("Picture5(3)")->isVisible());
+    }
+
+    void typingAndTheTopButtonsMoveNoMark()
+    {
+        Form1 form;
+        form.show();
+        QTest::mouseClick(form.findChild<QWidget*>("Command3e"), Qt::LeftButton);
+        const auto before = visibleMarks(form);
+        std::map<QString, QPoint> where;
+        for (const QString& name : before)
+            where[name] = form.findChild<QWidget*>(name)->pos();
+        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        text2->setFocus();
+        QTest::keyClick(text2, Qt::Key_Home);
+        QTest::keyClicks(text2, "abc ");
+        QTest::keyClick(text2, Qt::Key_Delete);
+        text2->setCursorPosition(200);
+        for (const char* button : {"Command101", "Command102"})
+            QTest::mouseClick(form.findChild<QWidget*>(button), Qt::LeftButton);
+        QCOMPARE(visibleMarks(form), before);
+        for (const auto& [name, pos] : where)
+            QCOMPARE(form.findChild<QWidget*>(name)->pos(), pos);
+    }
+
+    // A screen reader reads what the marks show: the sentence with its
+    // diacritics, for as long as the box holds the catalogue's text.
+    void screenReadersHearTheDiacritics()
+    {
+        Form1 form;
+        form.show();
+        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        const auto description = [&] {
+            return QAccessible::queryAccessibleInterface(text2)->text(QAccessible::Description);
+        };
+        QCOMPARE(description(), QString());
+        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        QCOMPARE(description(), QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"));
+        text2->setFocus();
+        QTest::keyClick(text2, Qt::Key_End);
+        QTest::keyClicks(text2, "!");
+        QCOMPARE(description(), QString());
+        QTest::keyClick(text2, Qt::Key_Backspace);
+        QCOMPARE(description(), QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"));
+        // Typing another entry's sentence describes that entry.
+        text2->setText(QStringLiteral("Przepraszam, ktora jest godzina? Jest kwadrans po drugiej."));
+        QCOMPARE(description(), QStringLiteral("Przepraszam, która jest godzina? Jest kwadrans po drugiej."));
+    }
+};
+
+QTEST_MAIN(TestMarks)
+#include "test_marks.moc"
