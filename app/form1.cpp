@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "platform/twips.h"
 #include "platform/windows.h"
+#include "resources/pictures.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -33,8 +34,8 @@ Form1::Form1()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("QUORVEL                      QUORVEL"));
-    QIcon icon(QStringLiteral(":/pictures/window_icon_32.xpm"));
-    icon.addFile(QStringLiteral(":/pictures/window_icon_16.xpm"));
+    QIcon icon(resources::picture("window_icon_32.xpm"));
+    icon.addPixmap(resources::picture("window_icon_16.xpm"));
     setWindowIcon(icon);
     platform::setUpTopLevel(this, platform::BorderStyle::Sizable, kForm1Width, kForm1Height);
     platform::centreOnScreen(this);

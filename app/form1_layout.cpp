@@ -24,16 +24,16 @@ constexpr auto D = platform::kDefaultColour;
 // earlier ones: the mark pictures come last so they lie over Text2.
 constexpr std::array kControls = std::to_array<ControlSpec>({
     // The top bar.
-    {"Command101", K::CommandButton, "", 120, 240, 3495, 855, "Say it in English/Powiedz po Angielsku", ":/pictures/us_flag_32.xpm", 4, D, D, BoldFont},
-    {"Command102", K::CommandButton, "", 3720, 240, 3255, 855, "Powiedz po Polsku/Say it in Polish", ":/pictures/polish_flag_32.xpm", 5, D, D, BoldFont},
-    {"Command103", K::CommandButton, "", 7080, 240, 2655, 855, "Help/Pomoc", ":/pictures/open_book_32.xpm", 6, D, D, BoldFont},
+    {"Command101", K::CommandButton, "", 120, 240, 3495, 855, "Say it in English/Powiedz po Angielsku", "us_flag_32.xpm", 4, D, D, BoldFont},
+    {"Command102", K::CommandButton, "", 3720, 240, 3255, 855, "Powiedz po Polsku/Say it in Polish", "polish_flag_32.xpm", 5, D, D, BoldFont},
+    {"Command103", K::CommandButton, "", 7080, 240, 2655, 855, "Help/Pomoc", "open_book_32.xpm", 6, D, D, BoldFont},
 
     // The phrase frame.
     {"Frame3", K::Frame, "", 120, 1320, 9735, 1215, "", "", 8},
     {"Text1", K::TextBox, "Frame3", 240, 240, 9015, 285, "", "", 9, kMagenta},
     {"Text2", K::TextBox, "Frame3", 240, 720, 9015, 285, "", "", 10, kBlue},
-    {"Picture1", K::PictureBox, "Frame3", 9240, 240, 255, 255, "", ":/pictures/continuation_arrow.xpm", 33},
-    {"Picture2", K::PictureBox, "Frame3", 9240, 720, 255, 255, "", ":/pictures/continuation_arrow.xpm", 34},
+    {"Picture1", K::PictureBox, "Frame3", 9240, 240, 255, 255, "", "continuation_arrow.xpm", 33},
+    {"Picture2", K::PictureBox, "Frame3", 9240, 720, 255, 255, "", "continuation_arrow.xpm", 34},
 
     // English subjects, three rows of four, alphabetical by caption.
     {"Frame1", K::Frame, "", 120, 2640, 9735, 1695, "", "", 0},
@@ -69,23 +69,23 @@ constexpr std::array kControls = std::to_array<ControlSpec>({
 
     // The mark pools, hidden until a subject click places them. Their
     // positions here are placeholders; each placement sets both.
-    {"Picture3(0)", K::MarkPicture, "", 0, 0, 75, 45, "", ":/pictures/hook_blue.xpm", 50},
-    {"Picture3(1)", K::MarkPicture, "", 0, 0, 75, 45, "", ":/pictures/hook_blue.xpm", 35},
-    {"Picture3(2)", K::MarkPicture, "", 0, 0, 75, 45, "", ":/pictures/hook_blue.xpm", 38},
-    {"Picture3(3)", K::MarkPicture, "", 0, 0, 75, 45, "", ":/pictures/hook_blue.xpm", 51},
-    {"Picture3(4)", K::MarkPicture, "", 0, 0, 75, 45, "", ":/pictures/hook_blue.xpm", 47},
-    {"Picture4(0)", K::MarkPicture, "", 0, 0, 30, 30, "", ":/pictures/slash_blue.xpm", 36},
-    {"Picture4(1)", K::MarkPicture, "", 0, 0, 30, 30, "", ":/pictures/slash_blue.xpm", 39},
-    {"Picture4(2)", K::MarkPicture, "", 0, 0, 30, 30, "", ":/pictures/slash_blue.xpm", 40},
-    {"Picture4(3)", K::MarkPicture, "", 0, 0, 30, 30, "", ":/pictures/slash_blue.xpm", 42},
-    {"Picture4(4)", K::MarkPicture, "", 0, 0, 30, 30, "", ":/pictures/slash_blue.xpm", 43},
-    {"Picture4(5)", K::MarkPicture, "", 0, 0, 30, 30, "", ":/pictures/slash_blue.xpm", 45},
-    {"Picture4(6)", K::MarkPicture, "", 0, 0, 30, 30, "", ":/pictures/slash_blue.xpm", 44},
-    {"Picture4(7)", K::MarkPicture, "", 0, 0, 30, 30, "", ":/pictures/slash_blue.xpm", 46},
-    {"Picture5(0)", K::MarkPicture, "", 0, 0, 75, 30, "", ":/pictures/dot_blue.xpm", 37},
-    {"Picture5(1)", K::MarkPicture, "", 0, 0, 75, 30, "", ":/pictures/dot_blue.xpm", 41},
-    {"Picture5(2)", K::MarkPicture, "", 0, 0, 75, 30, "", ":/pictures/dot_blue.xpm", 48},
-    {"Picture5(3)", K::MarkPicture, "Picture5(0)", 0, 0, 75, 30, "", ":/pictures/dot_blue.xpm", 49},
+    {"Picture3(0)", K::MarkPicture, "", 0, 0, 75, 45, "", "hook_blue.xpm", 50},
+    {"Picture3(1)", K::MarkPicture, "", 0, 0, 75, 45, "", "hook_blue.xpm", 35},
+    {"Picture3(2)", K::MarkPicture, "", 0, 0, 75, 45, "", "hook_blue.xpm", 38},
+    {"Picture3(3)", K::MarkPicture, "", 0, 0, 75, 45, "", "hook_blue.xpm", 51},
+    {"Picture3(4)", K::MarkPicture, "", 0, 0, 75, 45, "", "hook_blue.xpm", 47},
+    {"Picture4(0)", K::MarkPicture, "", 0, 0, 30, 30, "", "slash_blue.xpm", 36},
+    {"Picture4(1)", K::MarkPicture, "", 0, 0, 30, 30, "", "slash_blue.xpm", 39},
+    {"Picture4(2)", K::MarkPicture, "", 0, 0, 30, 30, "", "slash_blue.xpm", 40},
+    {"Picture4(3)", K::MarkPicture, "", 0, 0, 30, 30, "", "slash_blue.xpm", 42},
+    {"Picture4(4)", K::MarkPicture, "", 0, 0, 30, 30, "", "slash_blue.xpm", 43},
+    {"Picture4(5)", K::MarkPicture, "", 0, 0, 30, 30, "", "slash_blue.xpm", 45},
+    {"Picture4(6)", K::MarkPicture, "", 0, 0, 30, 30, "", "slash_blue.xpm", 44},
+    {"Picture4(7)", K::MarkPicture, "", 0, 0, 30, 30, "", "slash_blue.xpm", 46},
+    {"Picture5(0)", K::MarkPicture, "", 0, 0, 75, 30, "", "dot_blue.xpm", 37},
+    {"Picture5(1)", K::MarkPicture, "", 0, 0, 75, 30, "", "dot_blue.xpm", 41},
+    {"Picture5(2)", K::MarkPicture, "", 0, 0, 75, 30, "", "dot_blue.xpm", 48},
+    {"Picture5(3)", K::MarkPicture, "Picture5(0)", 0, 0, 75, 30, "", "dot_blue.xpm", 49},
 });
 
 constexpr std::array kLines = std::to_array<LineSpec>({

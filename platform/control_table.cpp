@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
+#include "resources/pictures.h"
 
 #include <QLabel>
 
@@ -24,10 +25,10 @@ public:
     {
         if (spec.picture.empty())
             return {};
-        const QString path = toQString(spec.picture);
-        auto it = decoded_.find(path);
+        const QString name = toQString(spec.picture);
+        auto it = decoded_.find(name);
         if (it == decoded_.end())
-            it = decoded_.insert(path, QPixmap(path));
+            it = decoded_.insert(name, resources::picture(spec.picture));
         return *it;
     }
 

@@ -35,7 +35,8 @@ struct ControlSpec {
     int width;
     int height;
     std::string_view caption;
-    // A resource path such as ":/pictures/us_flag_32.xpm"; empty for none.
+    // A picture of resources/pictures by file name, "us_flag_32.xpm";
+    // empty for none.
     std::string_view picture;
     int tab;
     std::uint32_t foreColour = kDefaultColour;

@@ -5,6 +5,9 @@ namespace quorvel::platform {
 QStringList breakLines(const QString& text, const QFontMetrics& metrics, int width)
 {
     QStringList lines;
+    // Most captions are one line that fits: no need to weigh word by word.
+    if (!text.contains(QLatin1Char('\r')) && metrics.horizontalAdvance(text) <= width)
+        return {text};
     const QStringList paragraphs = text.split(QStringLiteral("\r\n"));
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
         const QString& paragraph = paragraphs[p];
