@@ -13,6 +13,8 @@ void prepareApplicationAttributes()
     // 120 and 168 dpi screens then get ratios of 1 and 2, never 1.25 or
     // 1.75, at which no pixel font can stay crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // Lets the desktop match the windows to the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
 }
 
 Form1* startUp(QApplication& app)

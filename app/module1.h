@@ -10,7 +10,8 @@ class Form1;
 // window loaded and shown. From then on the application lives on events.
 Form1* startUp(QApplication& app);
 
-// Qt options the program must not take from a command line of its own.
+// Application-wide settings that must be made before the application
+// object exists.
 void prepareApplicationAttributes();
 
 } // namespace quorvel

@@ -45,12 +45,14 @@ const std::array<std::pair<std::string_view, const char* const*>, 15> kPictures 
 
 } // namespace
 
-QPixmap picture(std::string_view fileName)
+QImage image(std::string_view fileName)
 {
     for (const auto& [name, xpm] : kPictures)
         if (name == fileName)
-            return QPixmap(xpm);
+            return QImage(xpm);
     return {};
 }
+
+QPixmap picture(std::string_view fileName) { return QPixmap::fromImage(image(fileName)); }
 
 } // namespace quorvel::resources
