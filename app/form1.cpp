@@ -6,6 +6,7 @@
 #include "platform/windows.h"
 #include "resources/pictures.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -105,9 +106,18 @@ void Form1::describePolishText()
     box->setAccessibleDescription(description);
 }
 
-void Form1::sayEnglish() {}
+void Form1::sayEnglish() { say(Language::English, "Text1"); }
 
-void Form1::sayPolish() {}
+void Form1::sayPolish() { say(Language::Polish, "Text2"); }
+
+// Plays every catalogue entry whose text of the language is exactly what
+// the box holds now; any other text stays silent.
+void Form1::say(Language language, std::string_view box)
+{
+    const std::string text = controls_.get<QLineEdit>(box)->text().toStdString();
+    const std::string directory = QCoreApplication::applicationDirPath().toStdString();
+    playMatchingEntries(*catalogue_, language, text, directory, soundOutput_);
+}
 
 void Form1::openInstructions() {}
 

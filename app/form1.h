@@ -4,6 +4,8 @@
 #include "catalogue/phrase_catalogue.h"
 #include "marks/mark_pools.h"
 #include "platform/control_table.h"
+#include "sound/mod_sound.h"
+#include "sound/sound_lookup.h"
 
 #include <QWidget>
 
@@ -28,6 +30,10 @@ public:
     void HideAllMarks();
     void PlaceMark(const MarkPlacement& placement);
 
+    // Where the speech buttons send the paths they play: the sound device,
+    // unless a test listens instead.
+    void setSoundOutput(PlaySink output) { soundOutput_ = std::move(output); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -36,6 +42,7 @@ private:
     void connectEvents();
     void sayEnglish();
     void sayPolish();
+    void say(Language language, std::string_view box);
     void openInstructions();
     void describePolishText();
 
@@ -43,6 +50,7 @@ private:
     MarkPools marks_;
     SubjectCursors cursors_;
     std::optional<PhraseCatalogue> catalogue_;
+    PlaySink soundOutput_ = &modSound::PlaySoundFile;
 };
 
 } // namespace quorvel

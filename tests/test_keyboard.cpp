@@ -1,0 +1,81 @@
+// The whole window by keyboard alone: Tab reaches every button in the tab
+// order, and Space or Enter presses the focused one, with the same results
+// as a mouse click.
+
+#include "app/form1.h"
+#include "support/app_setup.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace quorvel;
+
+namespace {
+
+void tabTo(const char* name)
+{
+    for (int i = 0; i < 60 && QApplication::focusWidget()->objectName() != QLatin1String(name); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::setUpApplication(); }
+
+    void housingFourTimesThenSayItInPolish_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    }
+
+    void housingFourTimesThenSayItInPolish()
+    {
+        QFETCH(int, key);
+        Form1 byKeyboard;
+        std::vector<std::string> played;
+        byKeyboard.setSoundOutput([&](std::string& path) { played.push_back(path); });
+        byKeyboard.show();
+        QVERIFY(QTest::qWaitForWindowActive(&byKeyboard));
+        byKeyboard.findChild<QWidget*>("Command1e")->setFocus();
+
+        tabTo("Command6e");
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            // Enter, like a click, animates the press before it fires.
+            QTRY_COMPARE(byKeyboard.cursors().cursor(6), i + 1);
+        }
+        tabTo("Command102");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(played.size(), std::size_t(1));
+
+        // The same by mouse.
+        Form1 byMouse;
+        std::vector<std::string> heard;
+        byMouse.setSoundOutput([&](std::string& path) { heard.push_back(path); });
+        byMouse.show();
+        for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(byMouse.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        QTest::mouseClick(byMouse.findChild<QWidget*>("Command102"), Qt::LeftButton);
+
+        QCOMPARE(played, heard);
+        QVERIFY(played.front().ends_with("\\WP6_4.wav"));
+        for (const char* name : {"Text1", "Text2"})
+            QCOMPARE(byKeyboard.findChild<QLineEdit*>(name)->text(), byMouse.findChild<QLineEdit*>(name)->text());
+        QCOMPARE(byKeyboard.findChild<QWidget*>("Picture1")->isVisible(), false);
+        QCOMPARE(byMouse.findChild<QWidget*>("Picture1")->isVisible(), false);
+        for (const char* mark : {"Picture3(0)", "Picture3(1)", "Picture4(0)"}) {
+            QVERIFY(byKeyboard.findChild<QWidget*>(mark)->isVisible());
+            QCOMPARE(byKeyboard.findChild<QWidget*>(mark)->pos(), byMouse.findChild<QWidget*>(mark)->pos());
+        }
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "test_keyboard.moc"
