@@ -1,0 +1,147 @@
+#include "platform/sound_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace quorvel::platform {
+
+namespace {
+
+bool deviceOpen = false;
+// Set while a thread of its own shuts SDL's audio down after a failed open.
+std::atomic<bool> releasing = false;
+// When opening last failed. The next attempt waits a second, so that with no
+// sound device a click costs nothing rather than a few milliseconds of
+// probing every time.
+std::optional<std::chrono::steady_clock::time_point> lastFailure;
+constexpr auto kRetryAfter = std::chrono::seconds(1);
+
+bool failed()
+{
+    lastFailure = std::chrono::steady_clock::now();
+    return false;
+}
+
+// The one sound that may be playing; it streams from its open file.
+Mix_Music* current = nullptr;
+
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+void dropSdlMessage(void*, int, SDL_LogPriority, const char*) {}
+
+// With no sound device, ALSA prints "ALSA lib ... cannot find card" lines to
+// stderr while SDL probes it, and SDL logs its own notes; the program keeps
+// its terminal clean. SDL already has libasound loaded, so dlopen only hands
+// back that same copy, whose error handler is the one being replaced.
+void silenceLibraries()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    SDL_LogSetOutputFunction(dropSdlMessage, nullptr);
+    using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY)) {
+        auto setHandler = reinterpret_cast<int (*)(AlsaHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (setHandler)
+            setHandler(dropAlsaMessage);
+    }
+}
+
+bool openDevice()
+{
+    if (deviceOpen)
+        return true;
+    if (releasing) // the last attempt is still being tidied away
+        return false;
+    if (lastFailure && std::chrono::steady_clock::now() - *lastFailure < kRetryAfter)
+        return false;
+    silenceLibraries();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return failed();
+    // The buffer sets the delay from click to sound. Through PulseAudio,
+    // 1024 frames took about 21 ms, 512 about 16 ms and 256 about 6 ms; 512
+    // keeps well inside 50 ms with room against underruns on a busy
+    // machine (bench/sound_bench.sh).
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 512) != 0) {
+        // With no device SDL settles on ALSA, and shutting that down waits
+        // for its hot-plug thread, which sleeps in 100 ms steps: 0 to 100 ms
+        // measured, too long for a click. Shut down off the UI thread; the
+        // next attempt starts afresh, so a sound server that has started
+        // meanwhile is found.
+        releasing = true;
+        std::thread([] {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            releasing = false;
+        }).detach();
+        return failed();
+    }
+    lastFailure.reset();
+    deviceOpen = true;
+    return true;
+}
+
+void stopCurrent()
+{
+    if (current) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(current);
+        current = nullptr;
+    }
+}
+
+} // namespace
+
+bool sndPlaySound(const std::string& windowsPath, unsigned flags)
+{
+    stopCurrent();
+    if (!openDevice())
+        return false;
+
+    std::string path = windowsPath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file)
+        return false;
+    // The music API reads only the header here and streams the samples on
+    // the audio thread, so a 200 MB file starts in a fraction of a
+    // millisecond; the chunk API decodes the whole file on this thread
+    // first (over 100 ms for 200 MB, and at 22 050 Hz mono it gave up with
+    // "out of memory" after half a second). The type is forced: only a wave
+    // file plays, as with the Windows call, not an MP3 or a tracker module
+    // that happens to be named .wav.
+    current = Mix_LoadMUSType_RW(file, MUS_WAV, SDL_TRUE);
+    if (!current)
+        return false;
+    if (Mix_PlayMusic(current, 0) != 0) {
+        stopCurrent();
+        return false;
+    }
+    if (!(flags & SND_ASYNC)) {
+        while (Mix_PlayingMusic())
+            SDL_Delay(10);
+    }
+    return true;
+}
+
+void closeSoundDevice()
+{
+    while (releasing)
+        SDL_Delay(1);
+    lastFailure.reset();
+    stopCurrent();
+    if (deviceOpen) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        deviceOpen = false;
+    }
+}
+
+} // namespace quorvel::platform

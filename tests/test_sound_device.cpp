@@ -1,0 +1,370 @@
+// Real playback through SDL's disk driver, which writes what it mixes, at
+// the pace of a sound card, to a raw file (16-bit stereo at 44 100 Hz). The
+// test plays generated tone files and reads that file back in 20 ms windows,
+// each labelled with the tone it holds: every file opens with the same
+// 100 ms marker tone "M" and goes on with a tone of its own, so "MA" means
+// file A was heard from its start. The expected labels follow from the steps
+// by the three rules the program relies on: a good file plays from its
+// start, a new call cuts off the sound before it, and an unplayable file is
+// silent.
+//
+// Run with --play-without-device FILE...: the child that the no-device test
+// starts; it plays each file twice and exits 0 if every call stayed silent.
+
+#include "platform/sound_device.h"
+
+#include <QtTest>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace quorvel::platform;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr unsigned kFlags = SND_ASYNC | SND_NODEFAULT;
+constexpr int kFileRate = 22050; // what espeak-ng writes
+constexpr int kDeviceRate = 44100;
+constexpr int kWindowMs = 20;
+constexpr int kWindow = kDeviceRate * kWindowMs / 1000;
+constexpr int kMarkerMs = 100;
+
+struct Tone {
+    char label;
+    double hertz;
+};
+constexpr Tone kTones[] = {{'M', 3000}, {'A', 500}, {'B', 1000}, {'C', 1500}, {'D', 2000}};
+
+struct TestFile {
+    const char* name;
+    char tone;     // 0: not a playable file
+    int audibleMs; // marker and tone; a longer file is silent after it
+};
+constexpr TestFile kFiles[] = {
+    {"a.wav", 'A', 2000},
+    {"b.wav", 'B', 2000},
+    {"c.wav", 'C', 500},
+    // 200 MB: one second of tone, then over an hour of silence.
+    {"big.wav", 'D', 1000},
+    {"missing.wav", 0, 0},
+    {"empty.wav", 0, 0},
+    {"truncated.wav", 0, 0}, // cut off inside its header
+    {"random.wav", 0, 0},
+};
+
+const TestFile& fileNamed(const QString& name)
+{
+    for (const TestFile& f : kFiles)
+        if (name == QLatin1String(f.name))
+            return f;
+    qFatal("no test file %s", qPrintable(name));
+}
+
+QByteArray waveHeader(quint32 dataBytes)
+{
+    QByteArray h;
+    QDataStream out(&h, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(kFileRate) << quint32(kFileRate * 2) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    return h;
+}
+
+QByteArray toneSamples(double hertz, int fromMs, int toMs)
+{
+    QByteArray samples;
+    for (int i = kFileRate * fromMs / 1000; i < kFileRate * toMs / 1000; ++i) {
+        const auto v = qint16(12000 * std::sin(2 * std::numbers::pi * hertz * i / kFileRate));
+        samples.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+    }
+    return samples;
+}
+
+double hertzOf(char label)
+{
+    for (const Tone& t : kTones)
+        if (t.label == label)
+            return t.hertz;
+    return 0;
+}
+
+void writeFiles(const QString& dir)
+{
+    for (const TestFile& f : kFiles) {
+        if (!f.tone)
+            continue;
+        const QByteArray sound = toneSamples(hertzOf('M'), 0, kMarkerMs) + toneSamples(hertzOf(f.tone), kMarkerMs, f.audibleMs);
+        const quint32 dataBytes = f.tone == 'D' ? 200u << 20 : quint32(sound.size());
+        QFile out(dir + '/' + f.name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(waveHeader(dataBytes) + sound);
+        QVERIFY(out.resize(44 + dataBytes)); // the big file's silence is sparse
+    }
+    for (const char* name : {"/empty.wav", "/empty.conf"}) {
+        QFile empty(dir + name);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    QFile truncated(dir + "/truncated.wav");
+    QVERIFY(truncated.open(QIODevice::WriteOnly));
+    truncated.write(waveHeader(40000).left(30));
+    QFile random(dir + "/random.wav");
+    QVERIFY(random.open(QIODevice::WriteOnly));
+    std::mt19937 bytes(5);
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    for (char& c : noise)
+        c = char(bytes());
+    random.write(noise);
+}
+
+// A run of equal window labels: a tone's letter, or '.' for silence, '?'
+// for sound that is none of the tones.
+struct Run {
+    char label;
+    int ms;
+};
+
+char labelOf(const qint16* frames)
+{
+    double energy = 0;
+    for (int i = 0; i < kWindow; ++i)
+        energy += double(frames[2 * i]) * frames[2 * i];
+    if (std::sqrt(energy / kWindow) < 300)
+        return '.';
+    // Goertzel at each tone; the tones lie on the window's 50 Hz bins, so a
+    // pure tone puts all of its energy into its own bin.
+    for (const Tone& t : kTones) {
+        const double k = 2 * std::cos(2 * std::numbers::pi * t.hertz / kDeviceRate);
+        double s1 = 0, s2 = 0;
+        for (int i = 0; i < kWindow; ++i) {
+            const double s0 = frames[2 * i] + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+        if (2 * power / (double(kWindow) * energy) > 0.6)
+            return t.label;
+    }
+    return '?';
+}
+
+void append(std::vector<Run>& runs, Run run)
+{
+    if (!runs.empty() && runs.back().label == run.label)
+        runs.back().ms += run.ms;
+    else
+        runs.push_back(run);
+}
+
+std::vector<Run> heard(const QByteArray& raw)
+{
+    const auto* frames = reinterpret_cast<const qint16*>(raw.constData());
+    const qsizetype count = raw.size() / 4;
+    std::vector<Run> windows;
+    for (qsizetype w = 0; w + kWindow <= count; w += kWindow)
+        append(windows, {labelOf(frames + 2 * w), kWindowMs});
+    // A window that straddles a change of tone belongs to neither.
+    std::vector<Run> runs;
+    for (const Run& r : windows)
+        if (r.ms > kWindowMs)
+            append(runs, r);
+    // Silence before the first sound is the device starting; after the last,
+    // the wait for the device to close.
+    if (!runs.empty() && runs.front().label == '.')
+        runs.erase(runs.begin());
+    if (!runs.empty() && runs.back().label == '.')
+        runs.pop_back();
+    return runs;
+}
+
+struct Step {
+    QString path;
+    int waitMs;
+};
+
+std::vector<Run> expected(const std::vector<Step>& steps)
+{
+    std::vector<Run> runs;
+    for (const Step& step : steps) {
+        const TestFile& f = fileNamed(step.path.section('\\', -1));
+        const int played = std::min(step.waitMs, f.audibleMs);
+        if (played > 0) {
+            append(runs, {'M', std::min(played, kMarkerMs)});
+            if (played > kMarkerMs)
+                append(runs, {f.tone, played - kMarkerMs});
+        }
+        if (step.waitMs > played)
+            append(runs, {'.', step.waitMs - played});
+    }
+    if (!runs.empty() && runs.back().label == '.')
+        runs.pop_back();
+    return runs;
+}
+
+QString describe(const std::vector<Run>& runs)
+{
+    QStringList parts;
+    for (const Run& r : runs)
+        parts << QStringLiteral("%1 %2 ms").arg(r.label).arg(r.ms);
+    return parts.join(", ");
+}
+
+bool sameSound(const std::vector<Run>& got, const std::vector<Run>& want)
+{
+    if (got.size() != want.size())
+        return false;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        // The disk driver keeps time with sleeps, and a loaded machine
+        // stretches them, so lengths are loose: still far apart for a file
+        // cut off after 200 ms and one played for its full 1900 ms.
+        if (got[i].label != want[i].label || std::abs(got[i].ms - want[i].ms) > 80 + want[i].ms / 4)
+            return false;
+    }
+    return true;
+}
+
+int playWithoutDevice(int argc, char** argv)
+{
+    const auto start = Clock::now();
+    bool anyStarted = false;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 2; i < argc; ++i)
+            anyStarted |= sndPlaySound(argv[i], kFlags);
+    closeSoundDevice();
+    const bool quick = Clock::now() - start < std::chrono::seconds(2);
+    return !anyStarted && quick ? 0 : 1;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<Step>)
+
+class TestSoundDevice : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    // The Windows form of a path in the test directory.
+    QString windowsPath(const char* name) const { return dir_.path() + '\\' + name; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        writeFiles(dir_.path());
+    }
+
+    void failedOpenIsRetried()
+    {
+        qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        QVERIFY(!sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+        // The device turns up; within a second of the failure nobody looks,
+        // after it the next call finds it.
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_.filePath("retry.raw")));
+        QVERIFY(!sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        QVERIFY(sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+        closeSoundDevice();
+    }
+
+    void playback_data()
+    {
+        QTest::addColumn<std::vector<Step>>("steps");
+        const auto w = [this](const char* name) { return windowsPath(name); };
+        // The program in the root directory joins "/" and "\name".
+        const auto root = [this](const char* name) { return dir_.path() + "/\\" + name; };
+        const struct {
+            const char* name;
+            std::vector<Step> steps;
+        } cases[] = {
+            {"plays the file from its start", {{w("a.wav"), 2300}}},
+            {"root form of the path, two separators in a row", {{root("c.wav"), 800}}},
+            {"a second call cuts off the first", {{w("a.wav"), 300}, {w("b.wav"), 2300}}},
+            {"the same file again restarts it", {{w("b.wav"), 400}, {w("b.wav"), 2300}}},
+            {"unplayable files are silent, the next good one plays",
+             {{w("c.wav"), 700}, {w("missing.wav"), 300}, {w("c.wav"), 700}, {w("empty.wav"), 300}, {w("c.wav"), 700},
+              {w("truncated.wav"), 300}, {w("c.wav"), 700}, {w("random.wav"), 300}, {w("c.wav"), 700}}},
+            {"a 200 MB file starts at once and is cut off", {{w("big.wav"), 600}, {w("c.wav"), 700}}},
+        };
+        for (const auto& c : cases)
+            QTest::newRow(c.name) << c.steps;
+    }
+
+    void playback()
+    {
+        QFETCH(std::vector<Step>, steps);
+        const QString output = dir_.filePath(QStringLiteral("%1.raw").arg(QTest::currentDataTag()).replace(' ', '_'));
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
+
+        for (const Step& step : steps) {
+            const auto start = Clock::now();
+            const bool started = sndPlaySound(step.path.toStdString(), kFlags);
+            // A hang detector, not a timing test.
+            QVERIFY2(Clock::now() - start < std::chrono::seconds(1), qPrintable(step.path));
+            QCOMPARE(started, fileNamed(step.path.section('\\', -1)).tone != 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(step.waitMs));
+        }
+        closeSoundDevice();
+
+        QFile raw(output);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const std::vector<Run> got = heard(raw.readAll());
+        const std::vector<Run> want = expected(steps);
+        QVERIFY2(sameSound(got, want), qPrintable("heard " + describe(got) + "\nwanted " + describe(want)));
+    }
+
+    void noSoundDevice_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        // An empty ALSA configuration has no devices, whatever the machine
+        // has; ALSA still complains about it on stderr if let.
+        const QString noAlsa = "ALSA_CONFIG_PATH=" + dir_.filePath("empty.conf");
+        const QString noPulse = "PULSE_SERVER=unix:" + dir_.filePath("no-such-socket");
+        QTest::newRow("no sound server, no sound card") << QStringList{noAlsa, noPulse};
+        QTest::newRow("ALSA alone, with no card") << QStringList{noAlsa, "SDL_AUDIODRIVER=alsa"};
+        QTest::newRow("a driver that does not exist") << QStringList{"SDL_AUDIODRIVER=no-such-driver"};
+    }
+
+    void noSoundDevice()
+    {
+        QFETCH(QStringList, environment);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("SDL_AUDIODRIVER");
+        env.remove("SDL_DISKAUDIOFILE");
+        env.insert("XDG_RUNTIME_DIR", dir_.path());
+        for (const QString& setting : environment)
+            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--play-without-device", windowsPath("c.wav"), windowsPath("missing.wav"), windowsPath("a.wav")});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.readAllStandardError(), QByteArray());
+        QCOMPARE(child.readAllStandardOutput(), QByteArray());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0); // silent, and quick
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && qstrcmp(argv[1], "--play-without-device") == 0)
+        return playWithoutDevice(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestSoundDevice test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_sound_device.moc"

@@ -1,0 +1,146 @@
+// End to end, as the user hears it: HOUSING, then "Powiedz po Polsku/Say it
+// in Polish" clicked in the real window, with the program playing to a
+// PulseAudio server of the test's own (ctest starts it through
+// tests/pulse/with_private_pulse.sh) and parec recording the null sink's
+// monitor. The recording must hold 6.1's Polish sentence, as long as the
+// wave file and shaped like it, starting shortly after the click: the first
+// click of the run plays, with no warm-up click before it.
+
+#include "app/form1.h"
+#include "support/app_setup.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <cmath>
+#include <vector>
+
+using namespace quorvel;
+
+namespace {
+
+constexpr int kRate = 22050; // the recordings' rate; parec records at it too
+constexpr int kWindow = kRate / 100; // 10 ms
+
+// Loudness of each 10 ms of 16-bit mono samples.
+std::vector<double> envelope(const QByteArray& samples)
+{
+    const auto* s = reinterpret_cast<const qint16*>(samples.constData());
+    std::vector<double> rms;
+    for (qsizetype w = 0; w + kWindow <= samples.size() / 2; w += kWindow) {
+        double sum = 0;
+        for (int i = 0; i < kWindow; ++i)
+            sum += double(s[w + i]) * s[w + i];
+        rms.push_back(std::sqrt(sum / kWindow));
+    }
+    return rms;
+}
+
+// First and one past the last window louder than quiet, or {-1, -1}.
+std::pair<int, int> soundingSpan(const std::vector<double>& rms, std::size_t from = 0)
+{
+    constexpr double kQuiet = 100;
+    int first = -1, last = -1;
+    for (std::size_t i = from; i < rms.size(); ++i) {
+        if (rms[i] > kQuiet) {
+            if (first < 0)
+                first = int(i);
+            last = int(i) + 1;
+        }
+    }
+    return {first, last};
+}
+
+double correlation(const double* a, const double* b, int n)
+{
+    double ma = 0, mb = 0;
+    for (int i = 0; i < n; ++i) {
+        ma += a[i];
+        mb += b[i];
+    }
+    ma /= n;
+    mb /= n;
+    double ab = 0, aa = 0, bb = 0;
+    for (int i = 0; i < n; ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return ab / std::sqrt(aa * bb);
+}
+
+// The samples of a canonical 16-bit mono wave file such as espeak-ng writes.
+QByteArray waveSamples(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    const qsizetype data = all.indexOf("data");
+    return data < 0 ? QByteArray() : all.mid(data + 8);
+}
+
+} // namespace
+
+class TestSoundPulse : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("QUORVEL_PULSE_SINK"))
+            QSKIP("needs the private PulseAudio server that ctest starts (fixture private_pulse)");
+        test::setUpApplication();
+    }
+
+    void housingThenSayItInPolish()
+    {
+        const QByteArray file = waveSamples(QCoreApplication::applicationDirPath() + "/WP6.wav");
+        QVERIFY2(!file.isEmpty(), "WP6.wav is missing from the application directory");
+
+        QProcess parec;
+        parec.start("parec", {"--device=" + qEnvironmentVariable("QUORVEL_PULSE_SINK") + ".monitor", "--format=s16le",
+                              "--rate=" + QString::number(kRate), "--channels=1", "--latency-msec=10"});
+        QVERIFY2(parec.waitForStarted(), "parec (pulseaudio-utils) is needed");
+        QByteArray captured;
+        // Recording for a tenth of a second first: the monitor is running.
+        while (captured.size() < kRate * 2 / 10 && parec.waitForReadyRead(2000))
+            captured += parec.readAllStandardOutput();
+        QVERIFY(!captured.isEmpty());
+
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.findChild<QAbstractButton*>("Command6e"), Qt::LeftButton);
+        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text().toStdString(), std::string(form.catalogue().entry(6, 1).polish));
+        captured += parec.readAllStandardOutput();
+        const std::size_t clickWindow = std::size_t(captured.size() / 2 / kWindow);
+        QTest::mouseClick(form.findChild<QAbstractButton*>("Command102"), Qt::LeftButton);
+
+        const qsizetype wanted = captured.size() + file.size() + kRate * 2; // the file and a second
+        while (captured.size() < wanted && parec.waitForReadyRead(3000))
+            captured += parec.readAllStandardOutput();
+        parec.kill();
+        parec.waitForFinished();
+
+        const std::vector<double> heard = envelope(captured);
+        const std::vector<double> recorded = envelope(file);
+        const auto [heardFrom, heardTo] = soundingSpan(heard, clickWindow);
+        const auto [fileFrom, fileTo] = soundingSpan(recorded);
+        QVERIFY2(heardFrom >= 0, "nothing was heard after the click");
+        QVERIFY(fileFrom >= 0);
+        // Sound within half a second of the click (a hang or a lost first
+        // click would not be); the benchmark measures the real delay.
+        QVERIFY2(heardFrom - int(clickWindow) < 50, qPrintable(QString::number((heardFrom - int(clickWindow)) * 10) + " ms"));
+        // As long as the file's own sound, to within 50 ms.
+        const int heardLength = heardTo - heardFrom, fileLength = fileTo - fileFrom;
+        QVERIFY2(std::abs(heardLength - fileLength) <= 5,
+                 qPrintable(QStringLiteral("heard %1 ms, the file sounds for %2 ms").arg(heardLength * 10).arg(fileLength * 10)));
+        // And shaped like it: the loudness rises and falls with the file's.
+        const double r = correlation(heard.data() + heardFrom, recorded.data() + fileFrom, std::min(heardLength, fileLength));
+        QVERIFY2(r > 0.9, qPrintable(QString::number(r)));
+    }
+};
+
+QTEST_MAIN(TestSoundPulse)
+#include "test_sound_pulse.moc"
