@@ -3,6 +3,8 @@
 #include "app/form1.h"
 #include "platform/classic_look.h"
 #include "platform/fonts.h"
+#include "platform/sound_device.h"
+#include "platform/windows.h"
 
 #include <QApplication>
 
@@ -24,6 +26,7 @@ Form1* startUp(QApplication& app)
     auto* form = new Form1();
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();
+    platform::afterFirstPaint(form, platform::prepareSoundDevice);
     return form;
 }
 

@@ -6,8 +6,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+
 // Quits the application once the watched window has painted for the first
-// time: the moment a user first sees it.
+// time: the moment a user first sees it. It says so on stdout at once, so
+// the benchmark clocks that moment and not the program's exit.
 class QuitAfterFirstPaint : public QObject {
 public:
     explicit QuitAfterFirstPaint(QWidget* window) { window->installEventFilter(this); }
@@ -17,7 +20,11 @@ protected:
     {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("painted\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return false;
     }

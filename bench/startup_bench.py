@@ -13,11 +13,16 @@ import time
 
 
 def run(path):
+    """Milliseconds from launch to the first paint, and the peak memory of
+    the whole run in MB (the sound libraries, loaded after that paint,
+    included)."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     start = time.perf_counter()
-    proc = subprocess.Popen([path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
+    proc = subprocess.Popen([path], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    proc.stdout.readline()
     elapsed = time.perf_counter() - start
+    proc.stdout.read()
+    _, status, usage = os.wait4(proc.pid, 0)
     if status != 0:
         raise SystemExit(f"{path} failed with status {status}")
     return elapsed * 1000.0, usage.ru_maxrss / 1024.0

@@ -1,7 +1,6 @@
 #include "platform/sound_device.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/sdl_mixer_library.h"
 
 #include <dlfcn.h>
 
@@ -14,6 +13,9 @@
 namespace quorvel::platform {
 
 namespace {
+
+// Only called once sdlMixerLibrary() has answered with the functions.
+const SdlMixerLibrary& sdl() { return *sdlMixerLibrary(); }
 
 bool deviceOpen = false;
 // Set while a thread of its own shuts SDL's audio down after a failed open.
@@ -46,7 +48,7 @@ void silenceLibraries()
     if (done)
         return;
     done = true;
-    SDL_LogSetOutputFunction(dropSdlMessage, nullptr);
+    sdl().LogSetOutputFunction(dropSdlMessage, nullptr);
     using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
     if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY)) {
         auto setHandler = reinterpret_cast<int (*)(AlsaHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
@@ -64,13 +66,13 @@ bool openDevice()
     if (lastFailure && std::chrono::steady_clock::now() - *lastFailure < kRetryAfter)
         return false;
     silenceLibraries();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
         return failed();
     // The buffer sets the delay from click to sound. Through PulseAudio,
     // 1024 frames took about 21 ms, 512 about 16 ms and 256 about 6 ms; 512
     // keeps well inside 50 ms with room against underruns on a busy
     // machine (bench/sound_bench.sh).
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 512) != 0) {
+    if (sdl().OpenAudio(44100, AUDIO_S16SYS, 2, 512) != 0) {
         // With no device SDL settles on ALSA, and shutting that down waits
         // for its hot-plug thread, which sleeps in 100 ms steps: 0 to 100 ms
         // measured, too long for a click. Shut down off the UI thread; the
@@ -78,7 +80,7 @@ bool openDevice()
         // meanwhile is found.
         releasing = true;
         std::thread([] {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl().QuitSubSystem(SDL_INIT_AUDIO);
             releasing = false;
         }).detach();
         return failed();
@@ -91,8 +93,8 @@ bool openDevice()
 void stopCurrent()
 {
     if (current) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(current);
+        sdl().HaltMusic();
+        sdl().FreeMusic(current);
         current = nullptr;
     }
 }
@@ -101,13 +103,15 @@ void stopCurrent()
 
 bool sndPlaySound(const std::string& windowsPath, unsigned flags)
 {
+    if (!sdlMixerLibrary())
+        return false;
     stopCurrent();
     if (!openDevice())
         return false;
 
     std::string path = windowsPath;
     std::replace(path.begin(), path.end(), '\\', '/');
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* file = sdl().RWFromFile(path.c_str(), "rb");
     if (!file)
         return false;
     // The music API reads only the header here and streams the samples on
@@ -117,29 +121,33 @@ bool sndPlaySound(const std::string& windowsPath, unsigned flags)
     // "out of memory" after half a second). The type is forced: only a wave
     // file plays, as with the Windows call, not an MP3 or a tracker module
     // that happens to be named .wav.
-    current = Mix_LoadMUSType_RW(file, MUS_WAV, SDL_TRUE);
+    current = sdl().LoadMUSType_RW(file, MUS_WAV, SDL_TRUE);
     if (!current)
         return false;
-    if (Mix_PlayMusic(current, 0) != 0) {
+    if (sdl().PlayMusic(current, 0) != 0) {
         stopCurrent();
         return false;
     }
     if (!(flags & SND_ASYNC)) {
-        while (Mix_PlayingMusic())
-            SDL_Delay(10);
+        while (sdl().PlayingMusic())
+            sdl().Delay(10);
     }
     return true;
 }
 
+void prepareSoundDevice() { loadSdlMixerLibraryInBackground(); }
+
 void closeSoundDevice()
 {
+    if (!sdlMixerLibrary())
+        return;
     while (releasing)
-        SDL_Delay(1);
+        sdl().Delay(1);
     lastFailure.reset();
     stopCurrent();
     if (deviceOpen) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().CloseAudio();
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
         deviceOpen = false;
     }
 }

@@ -24,6 +24,10 @@ inline constexpr unsigned SND_NODEFAULT = 0x0002;
 // again, so a sound server that starts after the program is still used.
 bool sndPlaySound(const std::string& windowsPath, unsigned flags);
 
+// Loads the sound libraries on a thread of their own, so that the first
+// click finds them ready. Call once the window is on screen.
+void prepareSoundDevice();
+
 // Stops the sound and releases the device; the next sndPlaySound opens it
 // again at once. Nothing needs to call this before the program ends.
 void closeSoundDevice();

@@ -3,7 +3,9 @@
 #include "platform/twips.h"
 
 #include <QGuiApplication>
+#include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace quorvel::platform {
@@ -30,6 +32,39 @@ void centreOnScreen(QWidget* window)
     const QSize outer = window->size().grownBy(frame);
     const QRect area = screen->geometry();
     window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+namespace {
+
+class FirstPaintWatcher : public QObject {
+public:
+    FirstPaintWatcher(QWidget* window, std::function<void()> function)
+        : QObject(window), function_(std::move(function))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint has reached the screen, not inside it.
+            QTimer::singleShot(0, [function = std::move(function_)] { function(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> function_;
+};
+
+} // namespace
+
+void afterFirstPaint(QWidget* window, std::function<void()> function)
+{
+    new FirstPaintWatcher(window, std::move(function));
 }
 
 } // namespace quorvel::platform

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointer>
+
+#include <functional>
 #include <QWidget>
 
 namespace quorvel::platform {
@@ -14,6 +16,10 @@ void setUpTopLevel(QWidget* window, BorderStyle border, int clientWidthTwips, in
 
 // Centres the window on the screen it will appear on.
 void centreOnScreen(QWidget* window);
+
+// Runs the function once, right after the window's first paint: for work
+// the user should not have to wait for before seeing the window.
+void afterFirstPaint(QWidget* window, std::function<void()> function);
 
 // A window that is loaded at most once at a time: load() builds it when it
 // is not loaded and otherwise does nothing at all (it neither shows,

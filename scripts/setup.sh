@@ -9,7 +9,7 @@ packages="
     fonts-wine python3-fonttools
     libsdl2-mixer-dev espeak-ng
     pulseaudio pulseaudio-utils sox
-    xvfb xauth x11-apps imagemagick xdotool
+    xvfb xauth x11-apps x11-utils imagemagick xdotool
     desktop-file-utils appstream
 "
 

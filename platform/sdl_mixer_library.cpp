@@ -1,0 +1,68 @@
+#include "platform/sdl_mixer_library.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace quorvel::platform {
+
+namespace {
+
+template <class Function> bool resolve(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+std::optional<SdlMixerLibrary> load()
+{
+    // SDL_mixer brings SDL itself along, and dlsym on its handle finds both.
+    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return std::nullopt;
+    SdlMixerLibrary f{};
+    const bool complete = resolve(library, "SDL_SetHint", f.SetHint)
+        && resolve(library, "SDL_InitSubSystem", f.InitSubSystem)
+        && resolve(library, "SDL_QuitSubSystem", f.QuitSubSystem)
+        && resolve(library, "SDL_LogSetOutputFunction", f.LogSetOutputFunction)
+        && resolve(library, "SDL_RWFromFile", f.RWFromFile)
+        && resolve(library, "SDL_Delay", f.Delay)
+        && resolve(library, "Mix_OpenAudio", f.OpenAudio)
+        && resolve(library, "Mix_CloseAudio", f.CloseAudio)
+        && resolve(library, "Mix_LoadMUSType_RW", f.LoadMUSType_RW)
+        && resolve(library, "Mix_PlayMusic", f.PlayMusic)
+        && resolve(library, "Mix_HaltMusic", f.HaltMusic)
+        && resolve(library, "Mix_FreeMusic", f.FreeMusic)
+        && resolve(library, "Mix_PlayingMusic", f.PlayingMusic);
+    if (!complete)
+        return std::nullopt;
+    // SDL would otherwise take over SIGINT and SIGTERM and turn them into
+    // quit events that nobody reads: the program could then not be ended
+    // by a signal, at logout for one.
+    f.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return f;
+}
+
+std::once_flag loaded;
+std::optional<SdlMixerLibrary> library;
+// Joined when the program ends: a library still being loaded while the
+// process tears itself down can abort it.
+std::jthread backgroundLoad;
+
+} // namespace
+
+const SdlMixerLibrary* sdlMixerLibrary()
+{
+    std::call_once(loaded, [] { library = load(); });
+    return library ? &*library : nullptr;
+}
+
+void loadSdlMixerLibraryInBackground()
+{
+    if (!backgroundLoad.joinable())
+        backgroundLoad = std::jthread([] { sdlMixerLibrary(); });
+}
+
+} // namespace quorvel::platform

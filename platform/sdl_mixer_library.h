@@ -1,0 +1,36 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace quorvel::platform {
+
+// The few SDL and SDL_mixer functions the sound device uses, resolved from
+// the shared libraries at run time. Linking them would load SDL_mixer and
+// its forty-odd codec libraries before the window could appear, a third
+// again of the start-up; loaded this way they cost the start nothing.
+struct SdlMixerLibrary {
+    decltype(&SDL_SetHint) SetHint;
+    decltype(&SDL_InitSubSystem) InitSubSystem;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem;
+    decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction;
+    decltype(&SDL_RWFromFile) RWFromFile;
+    decltype(&SDL_Delay) Delay;
+    decltype(&Mix_OpenAudio) OpenAudio;
+    decltype(&Mix_CloseAudio) CloseAudio;
+    decltype(&Mix_LoadMUSType_RW) LoadMUSType_RW;
+    decltype(&Mix_PlayMusic) PlayMusic;
+    decltype(&Mix_HaltMusic) HaltMusic;
+    decltype(&Mix_FreeMusic) FreeMusic;
+    decltype(&Mix_PlayingMusic) PlayingMusic;
+};
+
+// Loads the libraries the first time it is called, on whichever thread;
+// null when they cannot be had, and then the program is silent.
+const SdlMixerLibrary* sdlMixerLibrary();
+
+// Starts loading them on a thread of its own, so the first click does not
+// wait for it; a later sdlMixerLibrary() waits only for what is left.
+void loadSdlMixerLibraryInBackground();
+
+} // namespace quorvel::platform

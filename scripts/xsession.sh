@@ -1,0 +1,51 @@
+# Shell functions for driving the real program under Xvfb; sourced by
+# scripts/screenshot.sh and the end-to-end tests, which set $repo to the
+# source tree. Needs Xvfb, xdpyinfo and xdotool.
+
+# start_xvfb SCALE: a private display, exported as DISPLAY.
+start_xvfb() {
+    xvfb_display=:$((100 + $$ % 800))
+    Xvfb "$xvfb_display" -screen 0 "$((1024 * $1))x$((768 * $1))x24" -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=$xvfb_display
+    for _ in $(seq 50); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "Xvfb did not start" >&2
+    return 1
+}
+
+# wait_window: sets main_window to the id of the main window.
+wait_window() {
+    main_window=""
+    for _ in $(seq 100); do
+        main_window=$(xdotool search --name '^QUORVEL' 2>/dev/null | head -n1 || true)
+        [ -n "$main_window" ] && { sleep 0.3; return 0; }
+        sleep 0.1
+    done
+    echo "the window did not appear" >&2
+    return 1
+}
+
+# button_centre NAME: the centre of a button, in logical pixels of the main
+# window's client area, read from its layout table.
+button_centre() {
+    case "$1" in
+        Command101) echo "124 44" ;;
+        Command102) echo "356 44" ;;
+        Command103) echo "560 44" ;;
+        *)
+            grep -o "{\"$1\", K::CommandButton, \"Frame[12]\", [0-9]*, [0-9]*" "$repo/app/form1_layout.cpp" |
+                awk -F', ' '{ f = ($3 ~ /Frame1/) ? 2640 : 4440;
+                              printf "%d %d\n", (120 + $4 + 1147) / 15, (f + $5 + 187) / 15 }' ;;
+    esac
+}
+
+# click_button NAME SCALE
+click_button() {
+    # shellcheck disable=SC2046
+    set -- $(button_centre "$1") "$2"
+    xdotool mousemove --window "$main_window" $(($1 * $3)) $(($2 * $3)) click 1
+    sleep 0.15
+}
