@@ -119,7 +119,9 @@ void Form1::say(Language language, std::string_view box)
     playMatchingEntries(*catalogue_, language, text, directory, soundOutput_);
 }
 
-void Form1::openInstructions() {}
+// Loads the instructions window unless it is loaded; a loaded one is left
+// exactly as it is, minimized or behind, with its texts as they are.
+void Form1::openInstructions() { instructions_.load(); }
 
 void Form1::paintEvent(QPaintEvent*)
 {

@@ -2,8 +2,10 @@
 
 #include "browse/subject_cursors.h"
 #include "catalogue/phrase_catalogue.h"
+#include "help/frm_instructions.h"
 #include "marks/mark_pools.h"
 #include "platform/control_table.h"
+#include "platform/windows.h"
 #include "sound/mod_sound.h"
 #include "sound/sound_lookup.h"
 
@@ -51,6 +53,7 @@ private:
     SubjectCursors cursors_;
     std::optional<PhraseCatalogue> catalogue_;
     PlaySink soundOutput_ = &modSound::PlaySoundFile;
+    platform::LoadOnceWindow<FrmInstructions> instructions_;
 };
 
 } // namespace quorvel

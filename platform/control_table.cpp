@@ -1,12 +1,11 @@
 #include "platform/control_table.h"
 
+#include "platform/classic_label.h"
 #include "platform/colours.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "resources/pictures.h"
-
-#include <QLabel>
 
 #include <algorithm>
 #include <vector>
@@ -74,7 +73,13 @@ QWidget* create(const ControlSpec& spec, QWidget* parent, PictureCache& pictures
         return frame;
     }
     case ControlKind::Label: {
-        auto* label = new QLabel(toQString(spec.caption), parent);
+        // Every label of this program has the fixed single border.
+        auto* label = new ClassicLabel(ClassicLabel::Border::FixedSingle, parent);
+        label->setCaption(toQString(spec.caption));
+        if (spec.foreColour != kDefaultColour)
+            label->setForeColour(classicColour(spec.foreColour));
+        if (spec.backColour != kDefaultColour)
+            label->setBackColour(classicColour(spec.backColour));
         return label;
     }
     }

@@ -28,13 +28,18 @@ template <class Window> class LoadOnceWindow {
 public:
     Window* load()
     {
+        // Closing unloads a window at once, though Qt deletes it only when
+        // the event loop next comes round; a load before then must not find
+        // it still there. Nothing but closing hides these windows.
+        if (window_ && window_->isHidden())
+            delete window_.data();
         if (!window_) {
             window_ = new Window();
             window_->setAttribute(Qt::WA_DeleteOnClose);
         }
         return window_;
     }
-    bool isLoaded() const { return !window_.isNull(); }
+    bool isLoaded() const { return window_ && !window_->isHidden(); }
     Window* window() const { return window_.data(); }
 
 private:

@@ -1,0 +1,59 @@
+#include "help/frm_instructions.h"
+
+#include "help/instructions_layout.h"
+#include "help/instructions_text.h"
+#include "platform/classic_label.h"
+#include "platform/windows.h"
+#include "resources/pictures.h"
+
+namespace quorvel {
+
+namespace {
+
+QString composed(std::span<const std::string_view> lines, const QString& separator)
+{
+    QString text;
+    for (const std::string_view line : lines) {
+        text += QString::fromUtf8(line.data(), qsizetype(line.size()));
+        text += separator;
+    }
+    return text;
+}
+
+} // namespace
+
+FrmInstructions::FrmInstructions()
+    : controls_(platform::buildControls(this, instructionsControls())),
+      marks_(controls_, kInstructionsPools)
+{
+    setObjectName(QStringLiteral("FrmInstructions"));
+    setWindowTitle(QStringLiteral("Instructions"));
+    QIcon icon(resources::picture("window_icon_32.xpm"));
+    icon.addPixmap(resources::picture("window_icon_16.xpm"));
+    setWindowIcon(icon);
+    platform::setUpTopLevel(this, platform::BorderStyle::FixedSingle, kInstructionsWidth, kInstructionsHeight);
+    load();
+}
+
+void FrmInstructions::load()
+{
+    // No parent, so no owner: either window can be in front, and closing
+    // the main window leaves this one open.
+    platform::centreOnScreen(this);
+    show();
+
+    const QString separator = QStringLiteral("\r\n");
+    const QString english = composed(englishInstructionLines(), separator);
+    const QString polish = composed(polishInstructionLines(), separator);
+    controls_.get<platform::ClassicLabel>("Label1")->setCaption(english);
+    controls_.get<platform::ClassicLabel>("Label2")->setCaption(polish);
+
+    // Left first, then top. The marks are visible from the start, so the
+    // placement's making them visible changes nothing.
+    for (const MarkPlacement& placement : instructionsPlacements())
+        marks_.place(placement);
+
+    activateWindow();
+}
+
+} // namespace quorvel

@@ -1,0 +1,161 @@
+// A seeded random run of user events against a small reference model of
+// what the window must show: the subject cursors, the arrows, both texts,
+// the visible marks with their positions, and whether the instructions
+// window is open. After every event the window must equal the model.
+//
+// QUORVEL_SOAK_EVENTS sets the length (10,000 by default; CI runs a
+// million) and QUORVEL_SOAK_SEED repeats a run; the seed is printed when a
+// run fails.
+
+#include "app/form1.h"
+#include "support/app_setup.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include <array>
+#include <map>
+#include <random>
+
+using namespace quorvel;
+
+namespace {
+
+const std::array<int, 12> kEntryCounts = {6, 4, 6, 5, 5, 4, 5, 7, 7, 4, 5, 6};
+
+struct Model {
+    std::array<int, 12> cursor{};
+    bool arrowsVisible = true;
+    QString text1, text2;
+    // Visible mark pictures by designer name, at their pixel positions.
+    std::map<QString, QPoint> marks;
+    bool helpOpen = false;
+};
+
+QString memberName(MarkKind kind, int slot)
+{
+    const char* pool = kind == MarkKind::Hook ? "Picture3" : kind == MarkKind::Slash ? "Picture4" : "Picture5";
+    return QStringLiteral("%1(%2)").arg(QLatin1String(pool)).arg(slot);
+}
+
+int pixels(int twips) { return (2 * twips + 15) / 30; }
+
+QList<QWidget*> openInstructionWindows()
+{
+    QList<QWidget*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmInstructions") && w->isVisible())
+            open << w;
+    return open;
+}
+
+} // namespace
+
+class TestSoak : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::setUpApplication(); }
+
+    void randomEventsKeepTheWindowEqualToTheModel()
+    {
+        const qint64 events = qEnvironmentVariableIsSet("QUORVEL_SOAK_EVENTS")
+            ? qEnvironmentVariable("QUORVEL_SOAK_EVENTS").toLongLong() : 10000;
+        const quint32 seed = qEnvironmentVariableIsSet("QUORVEL_SOAK_SEED")
+            ? quint32(qEnvironmentVariable("QUORVEL_SOAK_SEED").toULong()) : std::random_device{}();
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+        const QByteArray seedNote = "seed " + QByteArray::number(seed);
+
+        Form1 form;
+        form.show();
+        auto* text1 = form.findChild<QLineEdit*>("Text1");
+        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        std::map<QString, QWidget*> buttons;
+        for (const char* name : {"Command101", "Command102", "Command103"})
+            buttons[QString::fromLatin1(name)] = form.findChild<QWidget*>(name);
+        for (int s = 1; s <= 12; ++s)
+            for (QChar language : {QLatin1Char('e'), QLatin1Char('p')})
+                buttons[QStringLiteral("Command%1%2").arg(s).arg(language)] = form.findChild<QWidget*>(QStringLiteral("Command%1%2").arg(s).arg(language));
+        std::map<QString, QWidget*> markWidgets;
+        for (const auto& [kind, size] : {std::pair{MarkKind::Hook, 5}, {MarkKind::Slash, 8}, {MarkKind::Dot, 4}})
+            for (int slot = 0; slot < size; ++slot)
+                markWidgets[memberName(kind, slot)] = form.findChild<QWidget*>(memberName(kind, slot));
+
+        Model model;
+        for (qint64 event = 0; event < events; ++event) {
+            const int roll = pick(100);
+            QByteArray what;
+            if (roll < 50) {
+                const int s = 1 + pick(12);
+                const bool english = pick(2);
+                what = "click subject " + QByteArray::number(s);
+                QTest::mouseClick(buttons[QStringLiteral("Command%1%2").arg(s).arg(english ? 'e' : 'p')], Qt::LeftButton);
+                int& c = model.cursor[std::size_t(s - 1)];
+                c = c % kEntryCounts[std::size_t(s - 1)] + 1;
+                model.arrowsVisible = c != kEntryCounts[std::size_t(s - 1)];
+                const PhraseEntry& e = form.catalogue().entry(s, c);
+                model.text1 = QString::fromUtf8(e.english.data(), qsizetype(e.english.size()));
+                model.text2 = QString::fromUtf8(e.polish.data(), qsizetype(e.polish.size()));
+                model.marks.clear();
+                for (const MarkPlacement& m : e.marks)
+                    model.marks[memberName(m.kind, m.slot)] = QPoint(pixels(m.left), pixels(m.top));
+            } else if (roll < 70) {
+                const bool first = pick(2);
+                QLineEdit* box = first ? text1 : text2;
+                QString& text = first ? model.text1 : model.text2;
+                const int at = pick(int(text.size()) + 1);
+                const QChar typed(' ' + pick(95));
+                what = "type '" + QByteArray(1, char(typed.unicode())) + "'";
+                box->setFocus();
+                box->setCursorPosition(at);
+                QTest::keyClick(box, typed.toLatin1());
+                text.insert(at, typed);
+            } else if (roll < 80) {
+                const bool first = pick(2);
+                QLineEdit* box = first ? text1 : text2;
+                QString& text = first ? model.text1 : model.text2;
+                const int at = pick(int(text.size()) + 1);
+                what = "backspace at " + QByteArray::number(at);
+                box->setFocus();
+                box->setCursorPosition(at);
+                QTest::keyClick(box, Qt::Key_Backspace);
+                if (at > 0)
+                    text.remove(at - 1, 1);
+            } else if (roll < 90) {
+                what = "say it";
+                QTest::mouseClick(buttons[pick(2) ? QStringLiteral("Command101") : QStringLiteral("Command102")], Qt::LeftButton);
+            } else if (roll < 95) {
+                what = "help";
+                QTest::mouseClick(buttons[QStringLiteral("Command103")], Qt::LeftButton);
+                model.helpOpen = true;
+            } else {
+                what = "close help";
+                for (QWidget* w : openInstructionWindows())
+                    w->close();
+                model.helpOpen = false;
+            }
+
+            const QByteArray where = seedNote + ", event " + QByteArray::number(event) + ": " + what;
+            QVERIFY2(text1->text() == model.text1, where.constData());
+            QVERIFY2(text2->text() == model.text2, where.constData());
+            QVERIFY2(form.findChild<QWidget*>("Picture1")->isVisible() == model.arrowsVisible, where.constData());
+            QVERIFY2(form.findChild<QWidget*>("Picture2")->isVisible() == model.arrowsVisible, where.constData());
+            for (const auto& [name, widget] : markWidgets) {
+                const auto expected = model.marks.find(name);
+                const bool shouldShow = expected != model.marks.end();
+                QVERIFY2(widget->isVisible() == shouldShow, (where + " " + name.toLatin1()).constData());
+                if (shouldShow)
+                    QVERIFY2(widget->pos() == expected->second, (where + " " + name.toLatin1()).constData());
+            }
+            QVERIFY2(openInstructionWindows().size() == (model.helpOpen ? 1 : 0), where.constData());
+            for (int s = 1; s <= 12; ++s)
+                QVERIFY2(form.cursors().cursor(s) == model.cursor[std::size_t(s - 1)], where.constData());
+        }
+        for (QWidget* w : openInstructionWindows())
+            w->close();
+    }
+};
+
+QTEST_MAIN(TestSoak)
+#include "test_soak.moc"
