@@ -136,6 +136,13 @@ private slots:
                 model.helpOpen = false;
             }
 
+            // Between a user's events the event loop runs: pending paints and
+            // deletions are done, so nothing piles up over a long run.
+            if (event % 64 == 63) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+
             const QByteArray where = seedNote + ", event " + QByteArray::number(event) + ": " + what;
             QVERIFY2(text1->text() == model.text1, where.constData());
             QVERIFY2(text2->text() == model.text2, where.constData());

@@ -56,6 +56,8 @@ constexpr TestFile kFiles[] = {
     {"empty.wav", 0, 0},
     {"truncated.wav", 0, 0}, // cut off inside its header
     {"random.wav", 0, 0},
+    {"not_pcm.wav", 0, 0},   // a well-formed header for a codec no wave player has
+    {"overlong.wav", 'C', 500}, // its header claims ten times the data it holds
 };
 
 const TestFile& fileNamed(const QString& name)
@@ -66,7 +68,7 @@ const TestFile& fileNamed(const QString& name)
     qFatal("no test file %s", qPrintable(name));
 }
 
-QByteArray waveHeader(quint32 dataBytes)
+QByteArray waveHeader(quint32 dataBytes, quint16 format = 1)
 {
     QByteArray h;
     QDataStream out(&h, QIODevice::WriteOnly);
@@ -74,7 +76,7 @@ QByteArray waveHeader(quint32 dataBytes)
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(kFileRate) << quint32(kFileRate * 2) << quint16(2)
+    out << quint32(16) << format << quint16(1) << quint32(kFileRate) << quint32(kFileRate * 2) << quint16(2)
         << quint16(16);
     out.writeRawData("data", 4);
     out << dataBytes;
@@ -106,9 +108,10 @@ void writeFiles(const QString& dir)
             continue;
         const QByteArray sound = toneSamples(hertzOf('M'), 0, kMarkerMs) + toneSamples(hertzOf(f.tone), kMarkerMs, f.audibleMs);
         const quint32 dataBytes = f.tone == 'D' ? 200u << 20 : quint32(sound.size());
+        const bool overlong = QLatin1String(f.name) == QLatin1String("overlong.wav");
         QFile out(dir + '/' + f.name);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(waveHeader(dataBytes) + sound);
+        out.write(waveHeader(overlong ? dataBytes * 10 : dataBytes) + sound);
         QVERIFY(out.resize(44 + dataBytes)); // the big file's silence is sparse
     }
     for (const char* name : {"/empty.wav", "/empty.conf"}) {
@@ -125,6 +128,10 @@ void writeFiles(const QString& dir)
     for (char& c : noise)
         c = char(bytes());
     random.write(noise);
+    // Format tag 0x0055: MPEG layer 3 data inside a wave file.
+    QFile notPcm(dir + "/not_pcm.wav");
+    QVERIFY(notPcm.open(QIODevice::WriteOnly));
+    notPcm.write(waveHeader(quint32(noise.size()), 0x0055) + noise);
 }
 
 // A run of equal window labels: a tone's letter, or '.' for silence, '?'
@@ -294,7 +301,9 @@ private slots:
             {"the same file again restarts it", {{w("b.wav"), 400}, {w("b.wav"), 2300}}},
             {"unplayable files are silent, the next good one plays",
              {{w("c.wav"), 700}, {w("missing.wav"), 300}, {w("c.wav"), 700}, {w("empty.wav"), 300}, {w("c.wav"), 700},
-              {w("truncated.wav"), 300}, {w("c.wav"), 700}, {w("random.wav"), 300}, {w("c.wav"), 700}}},
+              {w("truncated.wav"), 300}, {w("c.wav"), 700}, {w("random.wav"), 300}, {w("c.wav"), 700},
+              {w("not_pcm.wav"), 300}, {w("c.wav"), 700}}},
+            {"a header that claims more than the file holds plays what is there", {{w("overlong.wav"), 800}, {w("c.wav"), 700}}},
             {"a 200 MB file starts at once and is cut off", {{w("big.wav"), 600}, {w("c.wav"), 700}}},
         };
         for (const auto& c : cases)

@@ -1,0 +1,46 @@
+// Without its font files beside the executable the program still starts
+// and works, drawing with a fallback face.
+
+#include "app/form1.h"
+#include "platform/classic_look.h"
+#include "platform/fonts.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quorvel;
+
+class TestNoFonts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsAndWorksWithAFallbackFace()
+    {
+        const QTemporaryDir emptyDirectory;
+        QVERIFY(!platform::loadApplicationFonts(emptyDirectory.path()));
+        platform::applyClassicLook(*qApp);
+        QVERIFY(QFontInfo(platform::windowFont()).family() != QLatin1String("Quorvel Sans"));
+
+        Form1 form;
+        std::vector<std::string> played;
+        form.setSoundOutput([&](std::string& path) { played.push_back(path); });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), QStringLiteral("Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?"));
+        QTest::mouseClick(form.findChild<QWidget*>("Command102"), Qt::LeftButton);
+        QCOMPARE(played.size(), std::size_t(1));
+        QTest::mouseClick(form.findChild<QWidget*>("Command103"), Qt::LeftButton);
+        QWidget* help = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("FrmInstructions"))
+                help = w;
+        QVERIFY(help && help->isVisible());
+        form.grab(); // draws without the faces
+        help->close();
+    }
+};
+
+QTEST_MAIN(TestNoFonts)
+#include "test_no_fonts.moc"

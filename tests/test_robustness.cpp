@@ -1,0 +1,93 @@
+// Whatever a user does to the boxes and buttons, the window neither stalls
+// nor changes more than it should: a megabyte pasted into either box, text
+// in other alphabets, and a thousand speech clicks in a row through the
+// real sound device (SDL's dummy driver here).
+
+#include "app/form1.h"
+#include "support/app_setup.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace quorvel;
+
+class TestRobustness : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::setUpApplication(); }
+
+    void aMegabytePastedIntoEitherBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("speechButton");
+        QTest::newRow("Text1") << "Text1" << "Command101";
+        QTest::newRow("Text2") << "Text2" << "Command102";
+    }
+
+    void aMegabytePastedIntoEitherBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, speechButton);
+        Form1 form;
+        std::vector<std::string> played;
+        form.setSoundOutput([&](std::string& path) { played.push_back(path); });
+        form.show();
+        QTest::mouseClick(form.findChild<QWidget*>("Command3e"), Qt::LeftButton);
+        const QPoint markBefore = form.findChild<QWidget*>("Picture4(7)")->pos();
+
+        QString megabyte;
+        megabyte.reserve(1 << 20);
+        while (megabyte.size() < (1 << 20))
+            megabyte += QStringLiteral("Moj zlew kuchenny jest zapchany. ");
+        megabyte.truncate(1 << 20);
+        QApplication::clipboard()->setText(megabyte);
+        auto* edit = form.findChild<QLineEdit*>(box);
+        edit->setFocus();
+        edit->selectAll();
+        edit->paste();
+        QCOMPARE(edit->text().size(), qsizetype(1 << 20));
+        QCoreApplication::processEvents();
+
+        QTest::mouseClick(form.findChild<QWidget*>(speechButton), Qt::LeftButton);
+        QVERIFY(played.empty());
+        QVERIFY(form.findChild<QWidget*>("Picture4(7)")->isVisible());
+        QCOMPARE(form.findChild<QWidget*>("Picture4(7)")->pos(), markBefore);
+
+        QTest::mouseClick(form.findChild<QWidget*>("Command3p"), Qt::LeftButton);
+        QCOMPARE(edit->text().toStdString(),
+                 std::string(box == QLatin1String("Text1") ? form.catalogue().entry(3, 2).english : form.catalogue().entry(3, 2).polish));
+    }
+
+    void lettersOfOtherAlphabetsMatchNothing()
+    {
+        Form1 form;
+        std::vector<std::string> played;
+        form.setSoundOutput([&](std::string& path) { played.push_back(path); });
+        form.show();
+        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        for (const QString& typed : {QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"),
+                                     QStringLiteral("Как дела?"), QStringLiteral("\u0000\uFFFF\U0001F600")}) {
+            text2->setText(typed);
+            QTest::mouseClick(form.findChild<QWidget*>("Command102"), Qt::LeftButton);
+        }
+        QVERIFY(played.empty());
+    }
+
+    void aThousandSpeechClicksInARow()
+    {
+        Form1 form;
+        form.show();
+        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        const QString english = form.findChild<QLineEdit*>("Text1")->text();
+        for (int i = 0; i < 1000; ++i)
+            QTest::mouseClick(form.findChild<QWidget*>(i % 2 ? "Command101" : "Command102"), Qt::LeftButton);
+        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), english);
+        QCOMPARE(form.cursors().cursor(6), 1);
+        QVERIFY(form.findChild<QWidget*>("Picture4(1)")->isVisible());
+    }
+};
+
+QTEST_MAIN(TestRobustness)
+#include "test_robustness.moc"
