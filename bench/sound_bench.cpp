@@ -11,9 +11,8 @@
 // - A 1 MB text typed into Text2: the click, and the lookup alone.
 
 #include "app/form1.h"
+#include "app/module1.h"
 #include "catalogue/phrase_catalogue.h"
-#include "platform/classic_look.h"
-#include "platform/fonts.h"
 #include "sound/mod_sound.h"
 #include "sound/sound_lookup.h"
 
@@ -186,13 +185,13 @@ int main(int argc, char** argv)
     }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
 
+    prepareApplicationAttributes();
     QApplication app(argc, argv);
-    platform::loadApplicationFonts(QCoreApplication::applicationDirPath());
-    platform::applyClassicLook(app);
     Capture capture(sink);
 
-    Form1 form;
-    form.show();
+    // Started as the program starts, so the first click meets what a
+    // user's first click meets.
+    Form1& form = *startUp(app);
     wait(200);
     auto* housing = form.findChild<QAbstractButton*>("Command6e");
     auto* sayPolish = form.findChild<QAbstractButton*>("Command102");
