@@ -35,9 +35,7 @@ Form1::Form1()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("QUORVEL                      QUORVEL"));
-    QIcon icon(resources::picture("window_icon_32.xpm"));
-    icon.addPixmap(resources::picture("window_icon_16.xpm"));
-    setWindowIcon(icon);
+    setWindowIcon(resources::windowIcon());
     platform::setUpTopLevel(this, platform::BorderStyle::Sizable, kForm1Width, kForm1Height);
     platform::centreOnScreen(this);
     connectEvents();

@@ -28,9 +28,7 @@ FrmInstructions::FrmInstructions()
 {
     setObjectName(QStringLiteral("FrmInstructions"));
     setWindowTitle(QStringLiteral("Instructions"));
-    QIcon icon(resources::picture("window_icon_32.xpm"));
-    icon.addPixmap(resources::picture("window_icon_16.xpm"));
-    setWindowIcon(icon);
+    setWindowIcon(resources::windowIcon());
     platform::setUpTopLevel(this, platform::BorderStyle::FixedSingle, kInstructionsWidth, kInstructionsHeight);
     load();
 }

@@ -55,4 +55,11 @@ QImage image(std::string_view fileName)
 
 QPixmap picture(std::string_view fileName) { return QPixmap::fromImage(image(fileName)); }
 
+QIcon windowIcon()
+{
+    QIcon icon(picture("window_icon_32.xpm"));
+    icon.addPixmap(picture("window_icon_16.xpm"));
+    return icon;
+}
+
 } // namespace quorvel::resources

@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue_data.h"
 #include "font_advances.h"
+#include "support/catalogue_rows.h"
 
 #include <QtTest>
 
@@ -101,14 +102,6 @@ std::optional<std::string> stripped(std::string_view text)
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-const PhraseText* find(int subject, int entry)
-{
-    for (const PhraseText& row : phraseTexts()) {
-        if (row.subject == subject && row.entry == entry)
-            return &row;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -153,7 +146,7 @@ private slots:
     {
         QFETCH(int, subject);
         QFETCH(int, entry);
-        const PhraseText& row = *find(subject, entry);
+        const PhraseText& row = *test::findRow(subject, entry);
 
         for (std::string_view text : {row.english, row.polish}) {
             QVERIFY(!text.empty());
@@ -196,7 +189,7 @@ private slots:
         QFETCH(int, entry);
         QFETCH(QString, english);
         QFETCH(QString, polish);
-        const PhraseText* row = find(subject, entry);
+        const PhraseText* row = test::findRow(subject, entry);
         QVERIFY(row);
         QCOMPARE(q(row->english), english);
         QCOMPARE(q(row->polish), polish);

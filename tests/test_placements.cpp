@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue_data.h"
 #include "font_advances.h"
+#include "support/catalogue_rows.h"
 #include "marks/placement_lists.h"
 
 #include <QtTest>
@@ -118,14 +119,6 @@ void addEntryRows()
         QTest::addRow("%d.%d", row.subject, row.entry) << row.subject << row.entry;
 }
 
-const PhraseText* find(int subject, int entry)
-{
-    for (const PhraseText& row : phraseTexts()) {
-        if (row.subject == subject && row.entry == entry)
-            return &row;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -216,7 +209,7 @@ private slots:
     {
         QFETCH(int, subject);
         QFETCH(int, entry);
-        const PhraseText* found = find(subject, entry);
+        const PhraseText* found = test::findRow(subject, entry);
         QVERIFY(found);
         const PhraseText& row = *found;
         const int tolerance = isKept(subject, entry) ? 20 : 0;
