@@ -1,19 +1,22 @@
 #!/bin/sh
 # Takes a screenshot of the real main window under Xvfb.
-#   scripts/screenshot.sh OUT.png [--scale N] [--crop WxH+X+Y] [BUTTON...]
+#   scripts/screenshot.sh OUT.png [--scale N] [--crop WxH+X+Y] [--window TITLE] [BUTTON...]
 # Each BUTTON (a designer name such as Command3e) is clicked once, in order,
 # before the picture is taken; --crop cuts a rectangle of the window, in
-# logical pixels. Needs a built tree (scripts/build.sh).
+# logical pixels; --window takes the window with that title instead of the
+# main window ("Instructions"). Needs a built tree (scripts/build.sh).
 set -eu
 cd "$(dirname "$0")/.."
 
 out=$1; shift
 scale=1
 crop=""
+title=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --scale) scale=$2; shift 2 ;;
         --crop) crop=$2; shift 2 ;;
+        --window) title=$2; shift 2 ;;
         *) break ;;
     esac
 done
@@ -33,6 +36,7 @@ done
 xdotool mousemove 0 0
 sleep 0.3
 window=$main_window
+[ -n "$title" ] && window=$(xdotool search --name "^$title\$" | head -n1)
 
 if [ -n "$crop" ]; then
     w=${crop%%x*}; rest=${crop#*x}; h=${rest%%+*}; rest=${rest#*+}; x=${rest%%+*}; y=${rest#*+}
