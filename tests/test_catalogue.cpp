@@ -4,6 +4,7 @@
 // and Polish whose diacritics the three mark pictures can draw.
 
 #include "catalogue/catalogue_data.h"
+#include "catalogue/phrase_catalogue.h"
 #include "font_advances.h"
 #include "support/catalogue_rows.h"
 
@@ -193,6 +194,55 @@ private slots:
         QVERIFY(row);
         QCOMPARE(q(row->english), english);
         QCOMPARE(q(row->polish), polish);
+    }
+
+    void waveFileNames_data()
+    {
+        QTest::addColumn<int>("subject");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("polish");
+        QTest::newRow("first entry: no suffix") << 1 << 1 << "\\WE1.wav" << "\\WP1.wav";
+        QTest::newRow("second entry") << 1 << 2 << "\\WE1_2.wav" << "\\WP1_2.wav";
+        QTest::newRow("6.4") << 6 << 4 << "\\WE6_4.wav" << "\\WP6_4.wav";
+        QTest::newRow("two-digit subject, first entry") << 10 << 1 << "\\WE10.wav" << "\\WP10.wav";
+        QTest::newRow("two-digit subject, later entry") << 10 << 2 << "\\WE10_2.wav" << "\\WP10_2.wav";
+        QTest::newRow("last of a seven-entry subject") << 8 << 7 << "\\WE8_7.wav" << "\\WP8_7.wav";
+        QTest::newRow("last in catalogue order") << 12 << 6 << "\\WE12_6.wav" << "\\WP12_6.wav";
+    }
+
+    void waveFileNames()
+    {
+        QFETCH(int, subject);
+        QFETCH(int, entry);
+        QFETCH(QString, english);
+        QFETCH(QString, polish);
+        const PhraseCatalogue catalogue;
+        const PhraseEntry& e = catalogue.entry(subject, entry);
+        QCOMPARE(e.subject, subject);
+        QCOMPARE(e.entry, entry);
+        QCOMPARE(QString::fromStdString(e.englishWaveFile()), english);
+        QCOMPARE(QString::fromStdString(e.polishWaveFile()), polish);
+    }
+
+    void everyEntryFoundByItsKeyWithItsOwnFiles()
+    {
+        const PhraseCatalogue catalogue;
+        QCOMPARE(int(catalogue.entries().size()), 64);
+        std::set<std::string> names;
+        for (const Subject& s : subjects()) {
+            QCOMPARE(catalogue.entryCount(s.number), s.entryCount);
+            for (int n = 1; n <= s.entryCount; ++n) {
+                const PhraseEntry& e = catalogue.entry(s.number, n);
+                QCOMPARE(e.subject, s.number);
+                QCOMPARE(e.entry, n);
+                QCOMPARE(q(e.english), q(test::findRow(s.number, n)->english));
+                QVERIFY(names.insert(e.englishWaveFile()).second);
+                QVERIFY(names.insert(e.polishWaveFile()).second);
+            }
+        }
+        QCOMPARE(names.size(), std::size_t(128));
+        QVERIFY(std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.find("_1.") != std::string::npos; }));
     }
 };
 
