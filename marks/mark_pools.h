@@ -33,7 +33,6 @@ public:
     MarkPools(const platform::Controls& controls, const PoolNames& names);
 
     QWidget* member(MarkKind kind, int slot) const;
-    int size(MarkKind kind) const { return int(pool(kind).size()); }
 
     // Every member invisible, hooks first, then slashes, then dots;
     // positions are left as they are.

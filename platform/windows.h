@@ -40,7 +40,6 @@ public:
         return window_;
     }
     bool isLoaded() const { return window_ && !window_->isHidden(); }
-    Window* window() const { return window_.data(); }
 
 private:
     QPointer<Window> window_;
