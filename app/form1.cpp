@@ -125,7 +125,7 @@ void Form1::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
-    for (const LineSpec& line : form1Lines())
+    for (const LineRow& line : form1Lines())
         painter.drawLine(platform::twipsPoint(line.x1, line.y1), platform::twipsPoint(line.x2, line.y2));
 }
 

@@ -9,7 +9,7 @@ namespace quorvel {
 namespace {
 
 using platform::BoldFont;
-using platform::ControlSpec;
+using platform::ControlRow;
 using platform::FlatFace;
 using platform::kNoTab;
 using K = platform::ControlKind;
@@ -22,7 +22,7 @@ constexpr auto D = platform::kDefaultColour;
 // name, kind, container, left, top, width, height, caption, picture, tab,
 // fore colour, back colour, options. Rows later in the table stack above
 // earlier ones: the mark pictures come last so they lie over Text2.
-constexpr std::array kControls = std::to_array<ControlSpec>({
+constexpr std::array kControls = std::to_array<ControlRow>({
     // The top bar.
     {"Command101", K::CommandButton, "", 120, 240, 3495, 855, "Say it in English/Powiedz po Angielsku", "us_flag_32.xpm", 4, D, D, BoldFont},
     {"Command102", K::CommandButton, "", 3720, 240, 3255, 855, "Powiedz po Polsku/Say it in Polish", "polish_flag_32.xpm", 5, D, D, BoldFont},
@@ -88,7 +88,7 @@ constexpr std::array kControls = std::to_array<ControlSpec>({
     {"Picture5(3)", K::MarkPicture, "Picture5(0)", 0, 0, 75, 30, "", "dot_blue.xpm", 49},
 });
 
-constexpr std::array kLines = std::to_array<LineSpec>({
+constexpr std::array kLines = std::to_array<LineRow>({
     {"Line1", 0, 120, 9840, 120},
     {"Line2", 0, 1200, 9840, 1200},
     {"Line3", 0, 1200, 0, 120},
@@ -97,7 +97,7 @@ constexpr std::array kLines = std::to_array<LineSpec>({
 
 } // namespace
 
-std::span<const platform::ControlSpec> form1Controls() { return kControls; }
-std::span<const LineSpec> form1Lines() { return kLines; }
+std::span<const platform::ControlRow> form1Controls() { return kControls; }
+std::span<const LineRow> form1Lines() { return kLines; }
 
 } // namespace quorvel

@@ -9,7 +9,7 @@ namespace quorvel {
 namespace {
 
 using platform::BoldFont;
-using platform::ControlSpec;
+using platform::ControlRow;
 using platform::InitiallyVisible;
 using platform::kNoTab;
 using K = platform::ControlKind;
@@ -29,7 +29,7 @@ constexpr const char* kDot = "dot_maroon.xpm";
 // that they stack above them; their positions here are placeholders, as
 // the load step moves each one. The captions are set by the load step too.
 // Nothing here takes the keyboard focus: the window has nothing to operate.
-constexpr std::array kControls = std::to_array<ControlSpec>({
+constexpr std::array kControls = std::to_array<ControlRow>({
     {"Frame1", K::Frame, "", 0, 0, 5895, 5055, "", "", kNoTab, D, kFrameBack},
     {"Label1", K::Label, "Frame1", 120, 240, 5655, 2295, "", "", kNoTab, kNavy, kLabelBack, BoldFont},
     {"Label2", K::Label, "Frame1", 120, 2640, 5655, 2295, "", "", kNoTab, kMaroon, kLabelBack, BoldFont},
@@ -88,7 +88,7 @@ constexpr std::array kPlacements = std::to_array<MarkPlacement>({
 
 } // namespace
 
-std::span<const platform::ControlSpec> instructionsControls() { return kControls; }
+std::span<const platform::ControlRow> instructionsControls() { return kControls; }
 std::span<const MarkPlacement> instructionsPlacements() { return kPlacements; }
 
 } // namespace quorvel

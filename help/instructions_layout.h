@@ -16,7 +16,7 @@ inline constexpr int kInstructionsHeight = 5055;
 inline constexpr MarkPools::PoolNames kInstructionsPools{"Picture1", 10, "Picture2", 8, "Picture3", 3};
 
 // The designer's layout of the instructions window, row by row.
-std::span<const platform::ControlSpec> instructionsControls();
+std::span<const platform::ControlRow> instructionsControls();
 
 // Where the load step moves the 21 marks, in the order it moves them. The
 // pictures inside Frame1 take the same numbers as the others: Frame1 lies

@@ -20,14 +20,14 @@ QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), qsize
 // the seventeen marks of the main window share three bitmaps.
 class PictureCache {
 public:
-    QPixmap pictureFor(const ControlSpec& spec)
+    QPixmap pictureFor(const ControlRow& row)
     {
-        if (spec.picture.empty())
+        if (row.picture.empty())
             return {};
-        const QString name = toQString(spec.picture);
+        const QString name = toQString(row.picture);
         auto it = decoded_.find(name);
         if (it == decoded_.end())
-            it = decoded_.insert(name, resources::picture(spec.picture));
+            it = decoded_.insert(name, resources::picture(row.picture));
         return *it;
     }
 
@@ -35,39 +35,39 @@ private:
     QHash<QString, QPixmap> decoded_;
 };
 
-QWidget* create(const ControlSpec& spec, QWidget* parent, PictureCache& pictures)
+QWidget* create(const ControlRow& row, QWidget* parent, PictureCache& pictures)
 {
-    switch (spec.kind) {
+    switch (row.kind) {
     case ControlKind::CommandButton: {
         auto* button = new GraphicalButton(parent);
-        button->setText(toQString(spec.caption));
-        button->setPicture(pictures.pictureFor(spec));
-        if (spec.backColour != kDefaultColour)
-            button->setBackColour(classicColour(spec.backColour));
-        button->setFlatFace(spec.options & FlatFace);
+        button->setText(toQString(row.caption));
+        button->setPicture(pictures.pictureFor(row));
+        if (row.backColour != kDefaultColour)
+            button->setBackColour(classicColour(row.backColour));
+        button->setFlatFace(row.options & FlatFace);
         return button;
     }
     case ControlKind::TextBox: {
         auto* box = new TextBox(parent);
-        if (spec.foreColour != kDefaultColour) {
+        if (row.foreColour != kDefaultColour) {
             QPalette p = box->palette();
-            p.setColor(QPalette::Text, classicColour(spec.foreColour));
+            p.setColor(QPalette::Text, classicColour(row.foreColour));
             box->setPalette(p);
         }
         return box;
     }
     case ControlKind::PictureBox:
     case ControlKind::MarkPicture: {
-        const auto border = spec.kind == ControlKind::PictureBox ? PictureBox::Border::Sunken : PictureBox::Border::None;
+        const auto border = row.kind == ControlKind::PictureBox ? PictureBox::Border::Sunken : PictureBox::Border::None;
         auto* picture = new PictureBox(border, parent);
-        picture->setPicture(pictures.pictureFor(spec));
+        picture->setPicture(pictures.pictureFor(row));
         return picture;
     }
     case ControlKind::Frame: {
         auto* frame = new CaptionFrame(parent);
-        if (spec.backColour != kDefaultColour) {
+        if (row.backColour != kDefaultColour) {
             QPalette p = frame->palette();
-            p.setColor(QPalette::Window, classicColour(spec.backColour));
+            p.setColor(QPalette::Window, classicColour(row.backColour));
             frame->setPalette(p);
         }
         return frame;
@@ -75,29 +75,29 @@ QWidget* create(const ControlSpec& spec, QWidget* parent, PictureCache& pictures
     case ControlKind::Label: {
         // Every label of this program has the fixed single border.
         auto* label = new ClassicLabel(ClassicLabel::Border::FixedSingle, parent);
-        label->setCaption(toQString(spec.caption));
-        if (spec.foreColour != kDefaultColour)
-            label->setForeColour(classicColour(spec.foreColour));
-        if (spec.backColour != kDefaultColour)
-            label->setBackColour(classicColour(spec.backColour));
+        label->setCaption(toQString(row.caption));
+        if (row.foreColour != kDefaultColour)
+            label->setForeColour(classicColour(row.foreColour));
+        if (row.backColour != kDefaultColour)
+            label->setBackColour(classicColour(row.backColour));
         return label;
     }
     }
     return nullptr;
 }
 
-bool takesFocus(const ControlSpec& spec)
+bool takesFocus(const ControlRow& row)
 {
-    return spec.tab != kNoTab && spec.kind != ControlKind::Frame && spec.kind != ControlKind::Label;
+    return row.tab != kNoTab && row.kind != ControlKind::Frame && row.kind != ControlKind::Label;
 }
 
 // Buttons and text boxes take the focus when clicked as well as by Tab;
 // picture boxes only by Tab.
-Qt::FocusPolicy focusPolicy(const ControlSpec& spec)
+Qt::FocusPolicy focusPolicy(const ControlRow& row)
 {
-    if (!takesFocus(spec))
+    if (!takesFocus(row))
         return Qt::NoFocus;
-    switch (spec.kind) {
+    switch (row.kind) {
     case ControlKind::CommandButton:
     case ControlKind::TextBox:
         return Qt::StrongFocus;
@@ -118,30 +118,30 @@ QString designerName(std::string_view array, int index)
     return QStringLiteral("%1(%2)").arg(toQString(array)).arg(index);
 }
 
-Controls buildControls(QWidget* window, std::span<const ControlSpec> table)
+Controls buildControls(QWidget* window, std::span<const ControlRow> table)
 {
     Controls controls;
     PictureCache pictures;
     std::vector<std::pair<int, QWidget*>> focusChain;
-    for (const ControlSpec& spec : table) {
-        QWidget* parent = spec.container.empty() ? window : controls.widget(spec.container);
+    for (const ControlRow& row : table) {
+        QWidget* parent = row.container.empty() ? window : controls.widget(row.container);
         Q_ASSERT(parent);
-        QWidget* w = create(spec, parent, pictures);
-        w->setObjectName(toQString(spec.name));
-        w->setFont((spec.options & BoldFont) ? boldWindowFont() : windowFont());
-        w->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
-        if (spec.kind == ControlKind::MarkPicture && !static_cast<PictureBox*>(w)->picture().isNull())
+        QWidget* w = create(row, parent, pictures);
+        w->setObjectName(toQString(row.name));
+        w->setFont((row.options & BoldFont) ? boldWindowFont() : windowFont());
+        w->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
+        if (row.kind == ControlKind::MarkPicture && !static_cast<PictureBox*>(w)->picture().isNull())
             w->resize(static_cast<PictureBox*>(w)->picture().deviceIndependentSize().toSize());
-        if (spec.kind == ControlKind::MarkPicture)
-            w->setVisible(spec.options & InitiallyVisible);
-        w->setFocusPolicy(focusPolicy(spec));
+        if (row.kind == ControlKind::MarkPicture)
+            w->setVisible(row.options & InitiallyVisible);
+        w->setFocusPolicy(focusPolicy(row));
         // A mark lying over a text box must not swallow the click that
         // places the text cursor there.
-        if (spec.kind == ControlKind::MarkPicture)
+        if (row.kind == ControlKind::MarkPicture)
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (takesFocus(spec))
-            focusChain.emplace_back(spec.tab, w);
-        controls.add(spec.name, w);
+        if (takesFocus(row))
+            focusChain.emplace_back(row.tab, w);
+        controls.add(row.name, w);
     }
     std::stable_sort(focusChain.begin(), focusChain.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -26,7 +26,7 @@ enum ControlOption : unsigned {
 
 // One control of a window as its designer laid it out: positions in twips
 // relative to the container (empty: the window's client area).
-struct ControlSpec {
+struct ControlRow {
     std::string_view name;
     ControlKind kind;
     std::string_view container;
@@ -59,7 +59,7 @@ private:
 // Creates the controls in table order, so later rows stack above earlier
 // siblings, and chains the keyboard focus by tab position. Frames, labels
 // and rows without a tab position take no focus.
-Controls buildControls(QWidget* window, std::span<const ControlSpec> table);
+Controls buildControls(QWidget* window, std::span<const ControlRow> table);
 
 QString designerName(std::string_view array, int index);
 
