@@ -123,10 +123,13 @@ void Form1::openInstructions() { instructions_.load(); }
 
 void Form1::paintEvent(QPaintEvent*)
 {
+    // Each line one logical pixel wide, as rectangles so that it stays a
+    // whole pixel at every device pixel ratio.
     QPainter painter(this);
-    painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
-    for (const LineRow& line : form1Lines())
-        painter.drawLine(platform::twipsPoint(line.x1, line.y1), platform::twipsPoint(line.x2, line.y2));
+    for (const LineRow& line : form1Lines()) {
+        const QRect span = QRect(platform::twipsPoint(line.x1, line.y1), platform::twipsPoint(line.x2, line.y2)).normalized();
+        painter.fillRect(span, palette().color(QPalette::WindowText));
+    }
 }
 
 } // namespace quorvel

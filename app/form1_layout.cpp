@@ -11,7 +11,6 @@ namespace {
 using platform::BoldFont;
 using platform::ControlRow;
 using platform::FlatFace;
-using platform::kNoTab;
 using K = platform::ControlKind;
 
 constexpr std::uint32_t kAppWorkspace = platform::scheme::AppWorkspace;

@@ -17,7 +17,6 @@ public:
     FrmInstructions();
 
     const platform::Controls& controls() const { return controls_; }
-    const MarkPools& marks() const { return marks_; }
 
 private:
     void load();

@@ -3,8 +3,12 @@
 #include "platform/sdl_mixer_library.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -99,6 +103,29 @@ void stopCurrent()
     }
 }
 
+// Opens the file only if it is a plain file. A FIFO or a device named like
+// a recording would otherwise block the open, or the reads, for good.
+SDL_RWops* openRegularFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* stream = ::fdopen(fd, "rb");
+    if (!stream) {
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* file = sdl().RWFromFP(stream, SDL_TRUE);
+    if (!file)
+        std::fclose(stream);
+    return file;
+}
+
 } // namespace
 
 bool sndPlaySound(const std::string& windowsPath, unsigned flags)
@@ -111,7 +138,7 @@ bool sndPlaySound(const std::string& windowsPath, unsigned flags)
 
     std::string path = windowsPath;
     std::replace(path.begin(), path.end(), '\\', '/');
-    SDL_RWops* file = sdl().RWFromFile(path.c_str(), "rb");
+    SDL_RWops* file = openRegularFile(path);
     if (!file)
         return false;
     // The music API reads only the header here and streams the samples on

@@ -39,7 +39,6 @@ public:
         }
         return window_;
     }
-    bool isLoaded() const { return window_ && !window_->isHidden(); }
 
 private:
     QPointer<Window> window_;

@@ -8,8 +8,8 @@ packages="
     qt6-base-dev libgl-dev
     fonts-wine python3-fonttools
     libsdl2-mixer-dev espeak-ng
-    pulseaudio pulseaudio-utils sox
-    xvfb xauth x11-apps x11-utils imagemagick xdotool
+    pulseaudio pulseaudio-utils
+    xvfb x11-utils imagemagick xdotool
     desktop-file-utils appstream
 "
 

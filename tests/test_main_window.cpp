@@ -239,6 +239,23 @@ private slots:
         QCOMPARE(QColor(grab.at(0, 40)), black);  // Line3
         QCOMPARE(QColor(grab.at(656, 40)), black); // Line4
         QCOMPARE(QColor(grab.at(4, 40)), QColor(192, 192, 192));
+        // One whole logical pixel thick at any device pixel ratio.
+        for (const QPoint p : {QPoint(4, 8), QPoint(300, 80), QPoint(0, 40), QPoint(656, 40)})
+            QVERIFY(grab.solid(p.x(), p.y()));
+        QCOMPARE(QColor(grab.at(300, 79)), QColor(192, 192, 192));
+        QCOMPARE(QColor(grab.at(300, 81)), QColor(192, 192, 192));
+    }
+
+    void subjectButtonsCarryTheSubjectsCaptions()
+    {
+        Form1 form;
+        for (const Subject& s : subjects()) {
+            const auto caption = [&](char language) {
+                return form.findChild<QAbstractButton*>(QStringLiteral("Command%1%2").arg(s.number).arg(QLatin1Char(language)))->text();
+            };
+            QCOMPARE(caption('e'), QString::fromLatin1(s.englishCaption.data(), qsizetype(s.englishCaption.size())));
+            QCOMPARE(caption('p'), QString::fromLatin1(s.polishCaption.data(), qsizetype(s.polishCaption.size())));
+        }
     }
 
     void buttonFacesAndFonts()

@@ -15,6 +15,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -57,6 +59,7 @@ constexpr TestFile kFiles[] = {
     {"truncated.wav", 0, 0}, // cut off inside its header
     {"random.wav", 0, 0},
     {"not_pcm.wav", 0, 0},   // a well-formed header for a codec no wave player has
+    {"fifo.wav", 0, 0},      // a named pipe nobody writes to: opening it must not block
     {"overlong.wav", 'C', 500}, // its header claims ten times the data it holds
 };
 
@@ -132,6 +135,7 @@ void writeFiles(const QString& dir)
     QFile notPcm(dir + "/not_pcm.wav");
     QVERIFY(notPcm.open(QIODevice::WriteOnly));
     notPcm.write(waveHeader(quint32(noise.size()), 0x0055) + noise);
+    QCOMPARE(::mkfifo(QFile::encodeName(dir + "/fifo.wav").constData(), 0600), 0);
 }
 
 // A run of equal window labels: a tone's letter, or '.' for silence, '?'
@@ -302,7 +306,7 @@ private slots:
             {"unplayable files are silent, the next good one plays",
              {{w("c.wav"), 700}, {w("missing.wav"), 300}, {w("c.wav"), 700}, {w("empty.wav"), 300}, {w("c.wav"), 700},
               {w("truncated.wav"), 300}, {w("c.wav"), 700}, {w("random.wav"), 300}, {w("c.wav"), 700},
-              {w("not_pcm.wav"), 300}, {w("c.wav"), 700}}},
+              {w("not_pcm.wav"), 300}, {w("c.wav"), 700}, {w("fifo.wav"), 300}, {w("c.wav"), 700}}},
             {"a header that claims more than the file holds plays what is there", {{w("overlong.wav"), 800}, {w("c.wav"), 700}}},
             {"a 200 MB file starts at once and is cut off", {{w("big.wav"), 600}, {w("c.wav"), 700}}},
         };
