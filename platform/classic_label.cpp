@@ -1,5 +1,6 @@
 #include "platform/classic_label.h"
 
+#include "platform/bevels.h"
 #include "platform/text_lines.h"
 
 #include <QPainter>
@@ -9,26 +10,6 @@ namespace quorvel::platform {
 namespace {
 
 constexpr int kBorderWidth = 2;
-
-// The sunken edge: shadow grey and black above and to the left, white and
-// the light 3D colour below and to the right. Filled one pixel wide rather
-// than stroked, so that at a device pixel ratio of 2 each ring still covers
-// whole logical pixels.
-void drawSunkenEdge(QPainter& painter, const QRect& r, const QPalette& palette)
-{
-    const int w = r.width();
-    const int h = r.height();
-    const int x = r.x();
-    const int y = r.y();
-    painter.fillRect(x, y, w - 1, 1, palette.dark());
-    painter.fillRect(x, y, 1, h - 1, palette.dark());
-    painter.fillRect(x, y + h - 1, w, 1, palette.light());
-    painter.fillRect(x + w - 1, y, 1, h, palette.light());
-    painter.fillRect(x + 1, y + 1, w - 3, 1, palette.shadow());
-    painter.fillRect(x + 1, y + 1, 1, h - 3, palette.shadow());
-    painter.fillRect(x + 1, y + h - 2, w - 2, 1, palette.midlight());
-    painter.fillRect(x + w - 2, y + 1, 1, h - 2, palette.midlight());
-}
 
 } // namespace
 
@@ -75,7 +56,7 @@ void ClassicLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     if (border_ == Border::FixedSingle)
-        drawSunkenEdge(painter, rect(), palette());
+        drawSunkenPanel(painter, rect(), palette());
 
     const QRect inner = textRect();
     const QFontMetrics metrics = fontMetrics();

@@ -1,17 +1,17 @@
 #include "platform/classic_look.h"
 
+#include "platform/classic_style.h"
 #include "platform/colours.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
 #include <QPalette>
-#include <QStyleFactory>
 
 namespace quorvel::platform {
 
 void applyClassicLook(QApplication& app)
 {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    app.setStyle(new ClassicStyle());
 
     const auto c = [](std::uint32_t schemeEntry) { return classicColour(schemeEntry); };
     QPalette palette;

@@ -1,11 +1,11 @@
 #include "platform/controls.h"
 
+#include "platform/bevels.h"
 #include "platform/text_lines.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
-#include <qdrawutil.h>
 
 #include <limits>
 
@@ -50,11 +50,9 @@ void GraphicalButton::paintEvent(QPaintEvent*)
 
     if (flatFace_) {
         painter.fillRect(rect(), palette().button());
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        drawFrameRect(painter, rect(), palette().color(QPalette::WindowText));
     } else {
-        const QBrush face = palette().button();
-        qDrawWinButton(&painter, rect(), palette(), sunken, &face);
+        drawButtonBevel(painter, rect(), palette(), sunken);
     }
 
     // Picture above caption, the pair centred as one block; a pressed face
@@ -108,7 +106,7 @@ void PictureBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QRect inner = rect();
     if (border_ == Border::Sunken) {
-        qDrawWinPanel(&painter, rect(), palette(), true, nullptr);
+        drawSunkenPanel(painter, rect(), palette());
         inner = rect().adjusted(2, 2, -2, -2);
     }
     painter.fillRect(inner, palette().button());
@@ -125,12 +123,11 @@ void CaptionFrame::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const int top = fontMetrics().height() / 2;
-    const QRect box(0, top, width() - 1, height() - top - 1);
-    // Etched: a shadow rectangle with a highlight rectangle one pixel in.
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(box.adjusted(0, 0, -1, -1));
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawRect(box.adjusted(1, 1, 0, 0));
+    // Etched: a shadow ring, and a highlight ring one pixel further in and
+    // down, over it.
+    const QRect outer(0, top, width() - 1, height() - top - 1);
+    drawFrameRect(painter, outer, palette().color(QPalette::Dark));
+    drawFrameRect(painter, outer.translated(1, 1), palette().color(QPalette::Light));
 }
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
