@@ -44,7 +44,7 @@ app=$!
 wait_window
 click_button Command6e 1
 click_button Command102 1
-sleep 1.5
+sleep 5.5
 # A signal ends it, as at the end of a session.
 kill "$app"
 for _ in $(seq 50); do
@@ -57,11 +57,25 @@ app=""
 [ -s "$work/stdout" ] && fail "the program wrote to stdout: $(cat "$work/stdout")"
 [ -s "$work/stderr" ] && fail "the program wrote to stderr: $(cat "$work/stderr")"
 [ -s "$work/played.raw" ] || fail "nothing was played"
-/usr/bin/python3 - "$work/played.raw" <<'PY' || fail "the recording of 6.1 was not heard"
-import array, sys
-samples = array.array("h", open(sys.argv[1], "rb").read())
-loud = sum(1 for s in samples if abs(s) > 1000)
-print(f"{len(samples)} samples played, {loud} of them loud")
-sys.exit(0 if loud > 1000 else 1)
+# What was heard must be WP6.wav, the Polish of 6.1, and not its English:
+# the loud span of the capture (44.1 kHz stereo) lasts as long as that
+# file's loud span, and the English recording's is clearly different.
+/usr/bin/python3 - "$work/played.raw" "$prefix/lib/quorvel/WP6.wav" "$prefix/lib/quorvel/WE6.wav" <<'PY' || fail "the recording of 6.1's Polish was not what was heard"
+import array, sys, wave
+
+def loud_span(samples, rate, channels):
+    loud = [i for i, s in enumerate(samples) if abs(s) > 600]
+    return (loud[-1] - loud[0]) / rate / channels if loud else 0.0
+
+def file_span(path):
+    with wave.open(path) as w:
+        samples = array.array("h", w.readframes(w.getnframes()))
+        return loud_span(samples, w.getframerate(), w.getnchannels())
+
+heard = loud_span(array.array("h", open(sys.argv[1], "rb").read()), 44100, 2)
+polish, english = file_span(sys.argv[2]), file_span(sys.argv[3])
+print(f"heard {heard:.2f} s of sound; WP6.wav {polish:.2f} s, WE6.wav {english:.2f} s")
+assert abs(polish - english) > 0.3, "the two recordings are too alike to tell apart"
+sys.exit(0 if abs(heard - polish) < 0.15 else 1)
 PY
 echo "installed program found and played its recording"
