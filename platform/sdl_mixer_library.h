@@ -16,6 +16,7 @@ struct SdlMixerLibrary {
     decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction;
     decltype(&SDL_RWFromFP) RWFromFP;
     decltype(&SDL_Delay) Delay;
+    decltype(&SDL_PeepEvents) PeepEvents;
     decltype(&Mix_OpenAudio) OpenAudio;
     decltype(&Mix_CloseAudio) CloseAudio;
     decltype(&Mix_LoadMUSType_RW) LoadMUSType_RW;

@@ -61,10 +61,48 @@ void silenceLibraries()
     }
 }
 
+void stopCurrent()
+{
+    if (current) {
+        sdl().HaltMusic();
+        sdl().FreeMusic(current);
+        current = nullptr;
+    }
+}
+
+// SDL reports a device that went away (its sound server restarted, the
+// headset unplugged) with a removal event, and then feeds it no more: only
+// a device opened anew plays again.
+bool deviceWasRemoved()
+{
+    bool removed = false;
+    SDL_Event events[8];
+    int count = 0;
+    while ((count = sdl().PeepEvents(events, 8, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED)) > 0)
+        for (int i = 0; i < count; ++i)
+            removed = removed || (events[i].type == SDL_AUDIODEVICEREMOVED && !events[i].adevice.iscapture);
+    return removed;
+}
+
+void closeDevice()
+{
+    while (releasing)
+        sdl().Delay(1);
+    lastFailure.reset();
+    stopCurrent();
+    if (deviceOpen) {
+        sdl().CloseAudio();
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
+        deviceOpen = false;
+    }
+}
+
 bool openDevice()
 {
-    if (deviceOpen)
+    if (deviceOpen && !deviceWasRemoved())
         return true;
+    if (deviceOpen)
+        closeDevice();
     if (releasing) // the last attempt is still being tidied away
         return false;
     if (lastFailure && std::chrono::steady_clock::now() - *lastFailure < kRetryAfter)
@@ -92,15 +130,6 @@ bool openDevice()
     lastFailure.reset();
     deviceOpen = true;
     return true;
-}
-
-void stopCurrent()
-{
-    if (current) {
-        sdl().HaltMusic();
-        sdl().FreeMusic(current);
-        current = nullptr;
-    }
 }
 
 // Opens the file only if it is a plain file. A FIFO or a device named like
@@ -166,17 +195,8 @@ void prepareSoundDevice() { loadSdlMixerLibraryInBackground(); }
 
 void closeSoundDevice()
 {
-    if (!sdlMixerLibrary())
-        return;
-    while (releasing)
-        sdl().Delay(1);
-    lastFailure.reset();
-    stopCurrent();
-    if (deviceOpen) {
-        sdl().CloseAudio();
-        sdl().QuitSubSystem(SDL_INIT_AUDIO);
-        deviceOpen = false;
-    }
+    if (sdlMixerLibrary())
+        closeDevice();
 }
 
 } // namespace quorvel::platform

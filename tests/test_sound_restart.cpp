@@ -1,0 +1,76 @@
+// The sound server restarts while the program runs (a PulseAudio or
+// PipeWire restart, a changed output): the next click must play again,
+// through the new server, without restarting the program.
+
+#include "platform/sound_device.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quorvel::platform;
+
+namespace {
+
+const QString kServerScript = QStringLiteral(QUORVEL_SOURCE_DIR "/tests/pulse/with_private_pulse.sh");
+
+bool server(const QString& action, const QString& dir)
+{
+    return QProcess::execute(QStringLiteral("sh"), {kServerScript, action, dir}) == 0;
+}
+
+// Loud samples in what the null sink plays during the given milliseconds.
+int loudSamplesWhile(const std::function<void()>& play, int ms)
+{
+    QProcess parec;
+    parec.start(QStringLiteral("parec"), {"--device=quorvel_sink.monitor", "--format=s16le", "--rate=22050",
+                                          "--channels=1", "--latency-msec=10"});
+    if (!parec.waitForStarted())
+        return -1;
+    // Recording before the sound starts.
+    QByteArray raw;
+    while (raw.size() < 22050 * 2 / 10 && parec.waitForReadyRead(2000))
+        raw += parec.readAllStandardOutput();
+    play();
+    const qsizetype wanted = raw.size() + qsizetype(22050) * 2 * ms / 1000;
+    while (raw.size() < wanted && parec.waitForReadyRead(3000))
+        raw += parec.readAllStandardOutput();
+    parec.kill();
+    parec.waitForFinished();
+    const auto* samples = reinterpret_cast<const qint16*>(raw.constData());
+    int loud = 0;
+    for (qsizetype i = 0; i < raw.size() / 2; ++i)
+        loud += std::abs(samples[i]) > 1000;
+    return loud;
+}
+
+} // namespace
+
+class TestSoundRestart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void playsAgainAfterTheServerRestarts()
+    {
+        QTemporaryDir scratch;
+        const QString dir = scratch.filePath(QStringLiteral("pulse"));
+        QVERIFY(server("--start", dir));
+        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir + "/native"));
+        qputenv("SDL_AUDIODRIVER", "pulseaudio");
+        const std::string recording = QCoreApplication::applicationDirPath().toStdString() + "\\WP6.wav";
+        const auto play = [&] { QVERIFY(sndPlaySound(recording, SND_ASYNC | SND_NODEFAULT)); };
+
+        QVERIFY(loudSamplesWhile(play, 1500) > 5000);
+
+        QVERIFY(server("--stop", dir));
+        QVERIFY(server("--start", dir));
+        QTest::qWait(500);
+        QVERIFY(loudSamplesWhile(play, 1500) > 5000);
+
+        closeSoundDevice();
+        QVERIFY(server("--stop", dir));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSoundRestart)
+#include "test_sound_restart.moc"
