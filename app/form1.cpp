@@ -2,6 +2,7 @@
 
 #include "app/form1_layout.h"
 #include "platform/controls.h"
+#include "platform/strings.h"
 #include "platform/twips.h"
 #include "platform/windows.h"
 #include "resources/pictures.h"
@@ -21,8 +22,6 @@ std::array<int, SubjectCursors::kSubjects> entryCounts()
         counts.at(std::size_t(s.number - 1)) = s.entryCount;
     return counts;
 }
-
-QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 const MarkPools::PoolNames kForm1Pools{"Picture3", 5, "Picture4", 8, "Picture5", 4};
 
@@ -78,8 +77,8 @@ void Form1::ShowEntry(int subject, int entry)
 {
     const PhraseEntry& e = catalogue_->entry(subject, entry);
     HideAllMarks();
-    controls_.get<QLineEdit>("Text1")->setText(fromView(e.english));
-    controls_.get<QLineEdit>("Text2")->setText(fromView(e.polish));
+    controls_.get<QLineEdit>("Text1")->setText(platform::toQString(e.english));
+    controls_.get<QLineEdit>("Text2")->setText(platform::toQString(e.polish));
     for (const MarkPlacement& placement : e.marks)
         PlaceMark(placement);
 }
@@ -99,7 +98,7 @@ void Form1::describePolishText()
         const std::string text = box->text().toStdString();
         for (const PhraseEntry& e : catalogue_->entries())
             if (e.polish == text)
-                description = fromView(e.polishWithDiacritics);
+                description = platform::toQString(e.polishWithDiacritics);
     }
     box->setAccessibleDescription(description);
 }

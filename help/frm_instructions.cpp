@@ -3,6 +3,7 @@
 #include "help/instructions_layout.h"
 #include "help/instructions_text.h"
 #include "platform/classic_label.h"
+#include "platform/strings.h"
 #include "platform/windows.h"
 #include "resources/pictures.h"
 
@@ -14,7 +15,7 @@ QString composed(std::span<const std::string_view> lines, const QString& separat
 {
     QString text;
     for (const std::string_view line : lines) {
-        text += QString::fromUtf8(line.data(), qsizetype(line.size()));
+        text += platform::toQString(line);
         text += separator;
     }
     return text;

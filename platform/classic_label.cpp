@@ -26,20 +26,6 @@ void ClassicLabel::setCaption(const QString& caption)
     update();
 }
 
-void ClassicLabel::setForeColour(const QColor& colour)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, colour);
-    setPalette(p);
-}
-
-void ClassicLabel::setBackColour(const QColor& colour)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colour);
-    setPalette(p);
-}
-
 QRect ClassicLabel::textRect() const
 {
     const int inset = border_ == Border::FixedSingle ? kBorderWidth : 0;

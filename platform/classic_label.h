@@ -22,9 +22,6 @@ public:
     const QString& caption() const { return caption_; }
     Border border() const { return border_; }
 
-    void setForeColour(const QColor& colour);
-    void setBackColour(const QColor& colour);
-
     // The inner area the caption is drawn in and broken to.
     QRect textRect() const;
     // The caption's lines as drawn, one per line height from the top.

@@ -14,8 +14,6 @@ namespace quorvel::platform {
 
 namespace {
 
-QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 // Each picture is decoded once however many controls of a window show it:
 // the seventeen marks of the main window share three bitmaps.
 class PictureCache {
@@ -35,6 +33,17 @@ private:
     QHash<QString, QPixmap> decoded_;
 };
 
+// A row's colour, unless it is left at the default, as the palette role the
+// control paints that part of itself with.
+void setColour(QWidget* w, QPalette::ColorRole role, std::uint32_t value)
+{
+    if (value == kDefaultColour)
+        return;
+    QPalette p = w->palette();
+    p.setColor(role, classicColour(value));
+    w->setPalette(p);
+}
+
 QWidget* create(const ControlRow& row, QWidget* parent, PictureCache& pictures)
 {
     switch (row.kind) {
@@ -42,18 +51,13 @@ QWidget* create(const ControlRow& row, QWidget* parent, PictureCache& pictures)
         auto* button = new GraphicalButton(parent);
         button->setText(toQString(row.caption));
         button->setPicture(pictures.pictureFor(row));
-        if (row.backColour != kDefaultColour)
-            button->setBackColour(classicColour(row.backColour));
+        setColour(button, QPalette::Button, row.backColour);
         button->setFlatFace(row.options & FlatFace);
         return button;
     }
     case ControlKind::TextBox: {
         auto* box = new TextBox(parent);
-        if (row.foreColour != kDefaultColour) {
-            QPalette p = box->palette();
-            p.setColor(QPalette::Text, classicColour(row.foreColour));
-            box->setPalette(p);
-        }
+        setColour(box, QPalette::Text, row.foreColour);
         return box;
     }
     case ControlKind::PictureBox:
@@ -65,21 +69,15 @@ QWidget* create(const ControlRow& row, QWidget* parent, PictureCache& pictures)
     }
     case ControlKind::Frame: {
         auto* frame = new CaptionFrame(parent);
-        if (row.backColour != kDefaultColour) {
-            QPalette p = frame->palette();
-            p.setColor(QPalette::Window, classicColour(row.backColour));
-            frame->setPalette(p);
-        }
+        setColour(frame, QPalette::Window, row.backColour);
         return frame;
     }
     case ControlKind::Label: {
         // Every label of this program has the fixed single border.
         auto* label = new ClassicLabel(ClassicLabel::Border::FixedSingle, parent);
         label->setCaption(toQString(row.caption));
-        if (row.foreColour != kDefaultColour)
-            label->setForeColour(classicColour(row.foreColour));
-        if (row.backColour != kDefaultColour)
-            label->setBackColour(classicColour(row.backColour));
+        setColour(label, QPalette::WindowText, row.foreColour);
+        setColour(label, QPalette::Window, row.backColour);
         return label;
     }
     }

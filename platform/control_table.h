@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/strings.h"
+
 #include <QHash>
 #include <QString>
 #include <QWidget>
@@ -50,7 +52,7 @@ class Controls {
 public:
     QWidget* widget(std::string_view name) const;
     template <class T> T* get(std::string_view name) const { return qobject_cast<T*>(widget(name)); }
-    void add(std::string_view name, QWidget* w) { byName_.insert(QString::fromUtf8(name.data(), qsizetype(name.size())), w); }
+    void add(std::string_view name, QWidget* w) { byName_.insert(toQString(name), w); }
 
 private:
     QHash<QString, QWidget*> byName_;

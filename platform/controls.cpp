@@ -19,13 +19,6 @@ void GraphicalButton::setPicture(const QPixmap& picture)
     update();
 }
 
-void GraphicalButton::setBackColour(const QColor& colour)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Button, colour);
-    setPalette(p);
-}
-
 void GraphicalButton::setFlatFace(bool flat)
 {
     flatFace_ = flat;

@@ -17,7 +17,6 @@ public:
     explicit GraphicalButton(QWidget* parent = nullptr);
 
     void setPicture(const QPixmap& picture);
-    void setBackColour(const QColor& colour);
     // A flat face: a one-pixel frame instead of the raised bevel.
     void setFlatFace(bool flat);
     bool flatFace() const { return flatFace_; }
