@@ -7,6 +7,7 @@
 #include "app/form1.h"
 #include "font_advances.h"
 #include "support/app_setup.h"
+#include "support/form1_marks.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -16,6 +17,10 @@
 #include <set>
 
 using namespace quorvel;
+using test::kPoolSizes;
+using test::memberName;
+using test::pixels;
+using test::poolName;
 
 namespace {
 
@@ -25,20 +30,6 @@ constexpr int kGlyphRowsBottom = 149;  // (the baseline is below row 149)
 const QRgb kTextInk = qRgb(0, 0, 255);
 const QRgb kHookAndDotInk = qRgb(64, 0, 255);
 const QRgb kSlashInk = qRgb(0, 128, 255);
-
-const char* poolName(MarkKind kind)
-{
-    switch (kind) {
-    case MarkKind::Hook: return "Picture3";
-    case MarkKind::Slash: return "Picture4";
-    case MarkKind::Dot: return "Picture5";
-    }
-    return "";
-}
-
-QString memberName(MarkKind kind, int slot) { return QStringLiteral("%1(%2)").arg(QLatin1String(poolName(kind))).arg(slot); }
-
-const std::map<MarkKind, int> kPoolSizes = {{MarkKind::Hook, 5}, {MarkKind::Slash, 8}, {MarkKind::Dot, 4}};
 
 // The letters each kind can make a Polish letter of.
 bool canServe(MarkKind kind, char letter)
@@ -107,7 +98,7 @@ private slots:
             for (const MarkPlacement& m : e.marks) {
                 const QByteArray what = key + " " + poolName(m.kind) + "(" + QByteArray::number(m.slot) + ")";
                 const QPoint at = markPosition(form, m.kind, m.slot);
-                QCOMPARE(at, QPoint((m.left * 2 + 15) / 30, (m.top * 2 + 15) / 30));
+                QCOMPARE(at, QPoint(pixels(m.left), pixels(m.top)));
 
                 // The mark's own ink, found in the pixels of its rectangle.
                 const QSize size = m.kind == MarkKind::Slash ? QSize(2, 2) : m.kind == MarkKind::Hook ? QSize(5, 3) : QSize(5, 2);

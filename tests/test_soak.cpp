@@ -9,6 +9,7 @@
 
 #include "app/form1.h"
 #include "support/app_setup.h"
+#include "support/form1_marks.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -18,6 +19,9 @@
 #include <random>
 
 using namespace quorvel;
+using test::kPoolSizes;
+using test::memberName;
+using test::pixels;
 
 namespace {
 
@@ -31,14 +35,6 @@ struct Model {
     std::map<QString, QPoint> marks;
     bool helpOpen = false;
 };
-
-QString memberName(MarkKind kind, int slot)
-{
-    const char* pool = kind == MarkKind::Hook ? "Picture3" : kind == MarkKind::Slash ? "Picture4" : "Picture5";
-    return QStringLiteral("%1(%2)").arg(QLatin1String(pool)).arg(slot);
-}
-
-int pixels(int twips) { return (2 * twips + 15) / 30; }
 
 QList<QWidget*> openInstructionWindows()
 {
@@ -78,7 +74,7 @@ private slots:
             for (QChar language : {QLatin1Char('e'), QLatin1Char('p')})
                 buttons[QStringLiteral("Command%1%2").arg(s).arg(language)] = form.findChild<QWidget*>(QStringLiteral("Command%1%2").arg(s).arg(language));
         std::map<QString, QWidget*> markWidgets;
-        for (const auto& [kind, size] : {std::pair{MarkKind::Hook, 5}, {MarkKind::Slash, 8}, {MarkKind::Dot, 4}})
+        for (const auto& [kind, size] : kPoolSizes)
             for (int slot = 0; slot < size; ++slot)
                 markWidgets[memberName(kind, slot)] = form.findChild<QWidget*>(memberName(kind, slot));
 
