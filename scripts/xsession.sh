@@ -31,15 +31,13 @@ wait_window() {
 # button_centre NAME: the centre of a button, in logical pixels of the main
 # window's client area, read from its layout table.
 button_centre() {
-    case "$1" in
-        Command101) echo "124 44" ;;
-        Command102) echo "356 44" ;;
-        Command103) echo "560 44" ;;
-        *)
-            grep -o "{\"$1\", K::CommandButton, \"Frame[12]\", [0-9]*, [0-9]*" "$repo/app/form1_layout.cpp" |
-                awk -F', ' '{ f = ($3 ~ /Frame1/) ? 2640 : 4440;
-                              printf "%d %d\n", (120 + $4 + 1147) / 15, (f + $5 + 187) / 15 }' ;;
-    esac
+    # The row: name, kind, container, left, top, width, height in twips; a
+    # frame's buttons are placed within the frame.
+    grep -o "{\"$1\", K::CommandButton, \"[^\"]*\", [0-9]*, [0-9]*, [0-9]*, [0-9]*" "$repo/app/form1_layout.cpp" |
+        awk -F', ' '{ x = 0; y = 0
+                      if ($3 ~ /Frame1/) { x = 120; y = 2640 }
+                      if ($3 ~ /Frame2/) { x = 120; y = 4440 }
+                      printf "%d %d\n", (x + $4 + $6 / 2) / 15, (y + $5 + $7 / 2) / 15 }'
 }
 
 # click_button NAME SCALE
