@@ -2,9 +2,9 @@
 // in Polish" clicked in the real window, with the program playing to a
 // PulseAudio server of the test's own (ctest starts it through
 // tests/pulse/with_private_pulse.sh) and parec recording the null sink's
-// monitor. The recording must hold 6.1's Polish sentence, as long as the
-// wave file and shaped like it, starting shortly after the click: the first
-// click of the run plays, with no warm-up click before it.
+// monitor. The recording must hold 6.1's Polish sentence, as much sound as
+// the wave file and shaped like it, starting shortly after the click: the
+// first click of the run plays, with no warm-up click before it.
 
 #include "app/form1.h"
 #include "support/app_setup.h"
@@ -37,19 +37,15 @@ std::vector<double> envelope(const QByteArray& samples)
     return rms;
 }
 
-// First and one past the last window louder than quiet, or {-1, -1}.
-std::pair<int, int> soundingSpan(const std::vector<double>& rms, std::size_t from = 0)
+// The first window from `from` on that is louder than quiet, or -1.
+int firstSounding(const std::vector<double>& rms, std::size_t from)
 {
     constexpr double kQuiet = 100;
-    int first = -1, last = -1;
     for (std::size_t i = from; i < rms.size(); ++i) {
-        if (rms[i] > kQuiet) {
-            if (first < 0)
-                first = int(i);
-            last = int(i) + 1;
-        }
+        if (rms[i] > kQuiet)
+            return int(i);
     }
-    return {first, last};
+    return -1;
 }
 
 double correlation(const double* a, const double* b, int n)
@@ -68,6 +64,37 @@ double correlation(const double* a, const double* b, int n)
         bb += (b[i] - mb) * (b[i] - mb);
     }
     return ab / std::sqrt(aa * bb);
+}
+
+// The samples with every stretch of silence of a millisecond or more cut
+// out. When the player falls behind (a loaded machine, a sanitizer build),
+// the server fills the gap with silence and the rest of the sentence comes
+// later: the same sound with pauses of its own. Cutting the silences out of
+// both the file and what was heard leaves only the sounding parts, which then
+// line up again sample for sample, whatever pauses either had.
+QByteArray withoutSilences(const QByteArray& samples)
+{
+    constexpr int kQuietSample = 8;
+    constexpr qsizetype kShortestSilence = kRate / 1000;
+    const auto* s = reinterpret_cast<const qint16*>(samples.constData());
+    const qsizetype n = samples.size() / 2;
+    QByteArray kept;
+    kept.reserve(samples.size());
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype j = i;
+        while (j < n && std::abs(s[j]) <= kQuietSample)
+            ++j;
+        if (j - i >= kShortestSilence) {
+            i = j;
+            continue;
+        }
+        // Sound, or a dip too short to be a silence: kept.
+        j = std::max(j, i + 1);
+        kept.append(reinterpret_cast<const char*>(s + i), (j - i) * 2);
+        i = j;
+    }
+    return kept;
 }
 
 // The samples of a canonical 16-bit mono wave file such as espeak-ng writes.
@@ -124,20 +151,22 @@ private slots:
         parec.waitForFinished();
 
         const std::vector<double> heard = envelope(captured);
-        const std::vector<double> recorded = envelope(file);
-        const auto [heardFrom, heardTo] = soundingSpan(heard, clickWindow);
-        const auto [fileFrom, fileTo] = soundingSpan(recorded);
+        const int heardFrom = firstSounding(heard, clickWindow);
         QVERIFY2(heardFrom >= 0, "nothing was heard after the click");
-        QVERIFY(fileFrom >= 0);
         // Sound within half a second of the click (a hang or a lost first
         // click would not be); the benchmark measures the real delay.
         QVERIFY2(heardFrom - int(clickWindow) < 50, qPrintable(QString::number((heardFrom - int(clickWindow)) * 10) + " ms"));
-        // As long as the file's own sound, to within 50 ms.
-        const int heardLength = heardTo - heardFrom, fileLength = fileTo - fileFrom;
+
+        const std::vector<double> sounded = envelope(withoutSilences(captured.mid(qsizetype(clickWindow) * kWindow * 2)));
+        const std::vector<double> recorded = envelope(withoutSilences(file));
+        QVERIFY(!recorded.empty());
+        // As much sound as the file holds, to within 50 ms: not cut short,
+        // not played at the wrong rate, nothing played twice.
+        const int heardLength = int(sounded.size()), fileLength = int(recorded.size());
         QVERIFY2(std::abs(heardLength - fileLength) <= 5,
-                 qPrintable(QStringLiteral("heard %1 ms, the file sounds for %2 ms").arg(heardLength * 10).arg(fileLength * 10)));
+                 qPrintable(QStringLiteral("heard %1 ms of sound, the file holds %2 ms").arg(heardLength * 10).arg(fileLength * 10)));
         // And shaped like it: the loudness rises and falls with the file's.
-        const double r = correlation(heard.data() + heardFrom, recorded.data() + fileFrom, std::min(heardLength, fileLength));
+        const double r = correlation(sounded.data(), recorded.data(), std::min(heardLength, fileLength));
         QVERIFY2(r > 0.9, qPrintable(QString::number(r)));
     }
 };
