@@ -44,7 +44,22 @@ app=$!
 wait_window
 click_button Command6e 1
 click_button Command102 1
-sleep 5.5
+# SDL's disk driver writes at about the speed of playing, slower on a busy
+# machine: wait until the sentence has been written to its end, that is
+# until loud samples are followed by half a second of quiet.
+heard_to_end() {
+    /usr/bin/python3 - "$work/played.raw" <<'PY'
+import array, sys
+data = open(sys.argv[1], "rb").read()
+samples = array.array("h", data[: len(data) // 2 * 2])
+loud = [i for i, s in enumerate(samples) if abs(s) > 600]
+sys.exit(0 if loud and len(samples) - loud[-1] > 44100 * 2 // 2 else 1)
+PY
+}
+for _ in $(seq 60); do
+    sleep 0.5
+    heard_to_end && break
+done
 # A signal ends it, as at the end of a session.
 kill "$app"
 for _ in $(seq 50); do
