@@ -46,13 +46,15 @@ click_button Command6e 1
 click_button Command102 1
 # SDL's disk driver writes at about the speed of playing, slower on a busy
 # machine: wait until the sentence has been written to its end, that is
-# until loud samples are followed by half a second of quiet.
+# until loud samples are followed by half a second of quiet. A sample is
+# loud above this, here and where the sound is judged below.
+loud_sample=600
 heard_to_end() {
-    /usr/bin/python3 - "$work/played.raw" <<'PY'
+    /usr/bin/python3 - "$work/played.raw" "$loud_sample" <<'PY'
 import array, sys
 data = open(sys.argv[1], "rb").read()
 samples = array.array("h", data[: len(data) // 2 * 2])
-loud = [i for i, s in enumerate(samples) if abs(s) > 600]
+loud = [i for i, s in enumerate(samples) if abs(s) > int(sys.argv[2])]
 sys.exit(0 if loud and len(samples) - loud[-1] > 44100 * 2 // 2 else 1)
 PY
 }
@@ -75,11 +77,11 @@ app=""
 # What was heard must be WP6.wav, the Polish of 6.1, and not its English:
 # the loud span of the capture (44.1 kHz stereo) lasts as long as that
 # file's loud span, and the English recording's is clearly different.
-/usr/bin/python3 - "$work/played.raw" "$prefix/lib/quorvel/WP6.wav" "$prefix/lib/quorvel/WE6.wav" <<'PY' || fail "the recording of 6.1's Polish was not what was heard"
+/usr/bin/python3 - "$work/played.raw" "$prefix/lib/quorvel/WP6.wav" "$prefix/lib/quorvel/WE6.wav" "$loud_sample" <<'PY' || fail "the recording of 6.1's Polish was not what was heard"
 import array, sys, wave
 
 def loud_span(samples, rate, channels):
-    loud = [i for i, s in enumerate(samples) if abs(s) > 600]
+    loud = [i for i, s in enumerate(samples) if abs(s) > int(sys.argv[4])]
     return (loud[-1] - loud[0]) / rate / channels if loud else 0.0
 
 def file_span(path):
