@@ -8,6 +8,7 @@
 
 #include "app/form1.h"
 #include "support/app_setup.h"
+#include "support/monitor_recording.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -20,7 +21,7 @@ using namespace quorvel;
 
 namespace {
 
-constexpr int kRate = 22050; // the recordings' rate; parec records at it too
+constexpr int kRate = test::kMonitorRate;
 constexpr int kWindow = kRate / 100; // 10 ms
 
 // Loudness of each 10 ms of 16-bit mono samples.
@@ -125,30 +126,18 @@ private slots:
         const QByteArray file = waveSamples(QCoreApplication::applicationDirPath() + "/WP6.wav");
         QVERIFY2(!file.isEmpty(), "WP6.wav is missing from the application directory");
 
-        QProcess parec;
-        parec.start("parec", {"--device=" + qEnvironmentVariable("QUORVEL_PULSE_SINK") + ".monitor", "--format=s16le",
-                              "--rate=" + QString::number(kRate), "--channels=1", "--latency-msec=10"});
-        QVERIFY2(parec.waitForStarted(), "parec (pulseaudio-utils) is needed");
-        QByteArray captured;
-        // Recording for a tenth of a second first: the monitor is running.
-        while (captured.size() < kRate * 2 / 10 && parec.waitForReadyRead(2000))
-            captured += parec.readAllStandardOutput();
-        QVERIFY(!captured.isEmpty());
+        test::MonitorRecorder monitor;
+        QVERIFY2(monitor.start(qEnvironmentVariable("QUORVEL_PULSE_SINK")), "parec (pulseaudio-utils) cannot record");
 
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mouseClick(form.findChild<QAbstractButton*>("Command6e"), Qt::LeftButton);
         QCOMPARE(form.findChild<QLineEdit*>("Text2")->text().toStdString(), std::string(form.catalogue().entry(6, 1).polish));
-        captured += parec.readAllStandardOutput();
-        const std::size_t clickWindow = std::size_t(captured.size() / 2 / kWindow);
+        const std::size_t clickWindow = std::size_t(monitor.samples().size() / 2 / kWindow);
         QTest::mouseClick(form.findChild<QAbstractButton*>("Command102"), Qt::LeftButton);
-
-        const qsizetype wanted = captured.size() + file.size() + kRate * 2; // the file and a second
-        while (captured.size() < wanted && parec.waitForReadyRead(3000))
-            captured += parec.readAllStandardOutput();
-        parec.kill();
-        parec.waitForFinished();
+        // The file and a second.
+        const QByteArray captured = monitor.finish(file.size() / 2 * 1000 / kRate + 1000);
 
         const std::vector<double> heard = envelope(captured);
         const int heardFrom = firstSounding(heard, clickWindow);

@@ -3,6 +3,7 @@
 // through the new server, without restarting the program.
 
 #include "platform/sound_device.h"
+#include "support/monitor_recording.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,21 +23,11 @@ bool server(const QString& action, const QString& dir)
 // Loud samples in what the null sink plays during the given milliseconds.
 int loudSamplesWhile(const std::function<void()>& play, int ms)
 {
-    QProcess parec;
-    parec.start(QStringLiteral("parec"), {"--device=quorvel_sink.monitor", "--format=s16le", "--rate=22050",
-                                          "--channels=1", "--latency-msec=10"});
-    if (!parec.waitForStarted())
+    quorvel::test::MonitorRecorder monitor;
+    if (!monitor.start(QStringLiteral("quorvel_sink")))
         return -1;
-    // Recording before the sound starts.
-    QByteArray raw;
-    while (raw.size() < 22050 * 2 / 10 && parec.waitForReadyRead(2000))
-        raw += parec.readAllStandardOutput();
     play();
-    const qsizetype wanted = raw.size() + qsizetype(22050) * 2 * ms / 1000;
-    while (raw.size() < wanted && parec.waitForReadyRead(3000))
-        raw += parec.readAllStandardOutput();
-    parec.kill();
-    parec.waitForFinished();
+    const QByteArray raw = monitor.finish(ms);
     const auto* samples = reinterpret_cast<const qint16*>(raw.constData());
     int loud = 0;
     for (qsizetype i = 0; i < raw.size() / 2; ++i)

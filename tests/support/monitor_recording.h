@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace quorvel::test {
+
+// The recordings' rate; the monitor is recorded at it too, 16-bit mono.
+inline constexpr int kMonitorRate = 22050;
+
+// Records what a PulseAudio sink plays, through its monitor, with parec
+// (pulseaudio-utils).
+class MonitorRecorder {
+public:
+    // Starts recording and records a tenth of a second, so the recording is
+    // running by the time anything plays. False when parec cannot record.
+    bool start(const QString& sink)
+    {
+        parec_.start(QStringLiteral("parec"),
+                     {"--device=" + sink + ".monitor", "--format=s16le", "--rate=" + QString::number(kMonitorRate),
+                      "--channels=1", "--latency-msec=10"});
+        if (!parec_.waitForStarted())
+            return false;
+        while (samples_.size() < kMonitorRate * 2 / 10 && parec_.waitForReadyRead(2000))
+            samples_ += parec_.readAllStandardOutput();
+        return !samples_.isEmpty();
+    }
+
+    // Everything recorded until now.
+    const QByteArray& samples()
+    {
+        samples_ += parec_.readAllStandardOutput();
+        return samples_;
+    }
+
+    // Records the given milliseconds more, stops and gives the whole recording.
+    QByteArray finish(qsizetype ms)
+    {
+        const qsizetype wanted = samples().size() + kMonitorRate * 2 * ms / 1000;
+        while (samples_.size() < wanted && parec_.waitForReadyRead(3000))
+            samples_ += parec_.readAllStandardOutput();
+        parec_.kill();
+        parec_.waitForFinished();
+        return samples_;
+    }
+
+private:
+    QProcess parec_;
+    QByteArray samples_;
+};
+
+} // namespace quorvel::test
