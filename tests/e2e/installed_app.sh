@@ -41,7 +41,10 @@ mkdir -m 700 "$work/runtime"
 XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw" \
     "$prefix/bin/quorvel" >"$work/stdout" 2>"$work/stderr" &
 app=$!
-wait_window
+wait_window || {
+    kill -0 "$app" 2>/dev/null && state="still running" || state="not running"
+    fail "no window (the program is $state): $(cat "$work/stderr")"
+}
 click_button Command6e 1
 click_button Command102 1
 # SDL's disk driver writes at about the speed of playing, slower on a busy
