@@ -9,7 +9,7 @@ packages="
     fonts-wine python3-fonttools
     libsdl2-mixer-dev espeak-ng
     pulseaudio pulseaudio-utils
-    xvfb x11-utils imagemagick xdotool
+    xvfb imagemagick xdotool
     desktop-file-utils appstream
 "
 

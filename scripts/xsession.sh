@@ -1,17 +1,23 @@
 # Shell functions for driving the real program under Xvfb; sourced by
 # scripts/screenshot.sh and the end-to-end tests, which set $repo to the
-# source tree. Needs Xvfb, xdpyinfo and xdotool.
+# source tree. Needs Xvfb and xdotool.
 
-# start_xvfb SCALE: a private display, exported as DISPLAY.
+# start_xvfb SCALE: a private display, exported as DISPLAY. The server
+# itself picks a free display number and writes it once it accepts
+# connections, so two sessions never meet on one display.
 start_xvfb() {
-    xvfb_display=:$((100 + $$ % 800))
-    Xvfb "$xvfb_display" -screen 0 "$((1024 * $1))x$((768 * $1))x24" -nolisten tcp >/dev/null 2>&1 &
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "$((1024 * $1))x$((768 * $1))x24" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
     xvfb_pid=$!
-    export DISPLAY=$xvfb_display
     for _ in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+        if [ "$(wc -l <"$display_file")" -ge 1 ]; then
+            export DISPLAY=":$(cat "$display_file")"
+            rm -f "$display_file"
+            return 0
+        fi
         sleep 0.1
     done
+    rm -f "$display_file"
     echo "Xvfb did not start" >&2
     return 1
 }
