@@ -13,8 +13,8 @@ void SubjectCursors::resetAll() { cursors_.fill(0); }
 
 SubjectStep SubjectCursors::advance(int subject)
 {
-    std::int16_t& c = cursors_.at(subject - 1);
-    const int n = entryCounts_.at(subject - 1);
+    std::int16_t& c = cursors_.at(slot(subject));
+    const int n = entryCounts_.at(slot(subject));
     c = static_cast<std::int16_t>(c + 1);
     const bool arrowsVisible = c != n;
     if (c == n + 1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -25,13 +26,16 @@ public:
     explicit SubjectCursors(std::span<const int, kSubjects> entryCounts);
 
     void resetAll();
-    int cursor(int subject) const { return cursors_.at(subject - 1); }
+    int cursor(int subject) const { return cursors_.at(slot(subject)); }
 
     // Advances the subject's cursor; the arrows are decided on the advanced
     // value before it wraps, so the click that wraps to entry 1 shows them.
     SubjectStep advance(int subject);
 
 private:
+    // Subjects are numbered from 1, as their buttons are.
+    static std::size_t slot(int subject) { return static_cast<std::size_t>(subject - 1); }
+
     std::array<int, kSubjects> entryCounts_{};
     std::array<std::int16_t, kSubjects> cursors_{};
 };

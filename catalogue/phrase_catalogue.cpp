@@ -59,7 +59,7 @@ PhraseCatalogue::PhraseCatalogue()
     }
 }
 
-int PhraseCatalogue::entryCount(int subject) const { return kSubjects.at(subject - 1).entryCount; }
+int PhraseCatalogue::entryCount(int subject) const { return kSubjects.at(static_cast<std::size_t>(subject - 1)).entryCount; }
 
 const PhraseEntry& PhraseCatalogue::entry(int subject, int entry) const
 {

@@ -8,7 +8,7 @@ namespace quorvel {
 MarkPools::MarkPools(const platform::Controls& controls, const PoolNames& names)
 {
     const auto fill = [&](MarkKind kind, const char* array, int count) {
-        auto& members = pools_[static_cast<int>(kind)];
+        auto& members = pools_[static_cast<std::size_t>(kind)];
         for (int i = 0; i < count; ++i)
             members.push_back(controls.widget(platform::designerName(array, i).toStdString()));
     };

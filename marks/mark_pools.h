@@ -41,7 +41,7 @@ public:
     void place(const MarkPlacement& placement);
 
 private:
-    const MarkPool& pool(MarkKind kind) const { return pools_[static_cast<int>(kind)]; }
+    const MarkPool& pool(MarkKind kind) const { return pools_[static_cast<std::size_t>(kind)]; }
 
     std::array<MarkPool, 3> pools_;
 };

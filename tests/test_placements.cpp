@@ -26,7 +26,7 @@ using enum MarkKind;
 constexpr int kSlotLimit[] = {4, 8, 3}; // hooks, slashes, dots: the placeable pool members
 constexpr QSize kSize[] = {{75, 45}, {30, 30}, {75, 30}}; // twips
 
-int index(MarkKind kind) { return static_cast<int>(kind); }
+std::size_t index(MarkKind kind) { return static_cast<std::size_t>(kind); }
 
 struct KeptList {
     int subject;
@@ -144,10 +144,11 @@ private slots:
         for (const MarkPlacement& m : marks) {
             QVERIFY2(m.slot >= 0 && m.slot < kSlotLimit[index(m.kind)], qPrintable(describe(m)));
             auto& members = bySlot[index(m.kind)];
-            if (int(members.size()) <= m.slot)
-                members.resize(m.slot + 1, nullptr);
-            QVERIFY2(!members[m.slot], qPrintable(describe(m) + " uses its slot twice"));
-            members[m.slot] = &m;
+            const auto slot = static_cast<std::size_t>(m.slot);
+            if (members.size() <= slot)
+                members.resize(slot + 1, nullptr);
+            QVERIFY2(!members[slot], qPrintable(describe(m) + " uses its slot twice"));
+            members[slot] = &m;
 
             QVERIFY2(m.left >= 580 && m.left <= 7830, qPrintable(describe(m)));
             QCOMPARE(m.top, expectedTop(subject, entry, m));

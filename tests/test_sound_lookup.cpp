@@ -31,7 +31,7 @@ std::string shownAfter(int subject, int clicks, Language language)
 {
     std::array<int, SubjectCursors::kSubjects> counts{};
     for (const Subject& s : subjects())
-        counts[s.number - 1] = s.entryCount;
+        counts[static_cast<std::size_t>(s.number - 1)] = s.entryCount;
     SubjectCursors cursors(counts);
     int entry = 0;
     for (int i = 0; i < clicks; ++i)
