@@ -32,7 +32,7 @@ def main():
                    stdout=subprocess.DEVNULL)
 
     start = output([sys.executable, os.path.join(HERE, "startup_bench.py"), build, "30"])
-    click = output([os.path.join(build, "bench_click"), "50"])
+    click = output([os.path.join(build, "bench", "bench_click"), "50"])
     sound = output(["sh", os.path.join(HERE, "sound_bench.sh"), build, "20"])
 
     rows = [

@@ -12,4 +12,4 @@ rounds=${2:-20}
 
 cmake --build "$build" --target quorvel_sound_bench quorvel_recordings >/dev/null
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
-    exec "$repo/tests/pulse/with_private_pulse.sh" "$build/quorvel_sound_bench" "$rounds"
+    exec "$repo/tests/pulse/with_private_pulse.sh" "$build/bench/quorvel_sound_bench" "$rounds"

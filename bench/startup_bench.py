@@ -29,8 +29,8 @@ def run(path):
 
 
 def measure(build, runs):
-    apps = {"quorvel": os.path.join(build, "bench_startup_probe"),
-            "bare": os.path.join(build, "bench_bare_window")}
+    apps = {"quorvel": os.path.join(build, "bench", "bench_startup_probe"),
+            "bare": os.path.join(build, "bench", "bench_bare_window")}
     times = {k: [] for k in apps}
     memory = {k: [] for k in apps}
     for name in apps:  # warm the page cache first
