@@ -20,6 +20,14 @@ bool server(const QString& action, const QString& dir)
     return QProcess::execute(QStringLiteral("sh"), {kServerScript, action, dir}) == 0;
 }
 
+// The server daemonizes, so it outlives this process unless stopped: here
+// on every way out of the test, a failed check included, and by ctest's
+// cleanup fixture (restart_pulse) when a timeout kills the test.
+struct StopsServer {
+    QString dir;
+    ~StopsServer() { server(QStringLiteral("--stop"), dir); }
+};
+
 // Loud samples in what the null sink plays during the given milliseconds.
 int loudSamplesWhile(const std::function<void()>& play, int ms)
 {
@@ -44,7 +52,8 @@ private slots:
     void playsAgainAfterTheServerRestarts()
     {
         QTemporaryDir scratch;
-        const QString dir = scratch.filePath(QStringLiteral("pulse"));
+        const QString dir = qEnvironmentVariable("QUORVEL_RESTART_PULSE_DIR", scratch.filePath(QStringLiteral("pulse")));
+        const StopsServer stops{dir};
         QVERIFY(server("--start", dir));
         qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir + "/native"));
         qputenv("SDL_AUDIODRIVER", "pulseaudio");
