@@ -19,36 +19,32 @@ only checked.
                               catalogue/CATALOGUE.md
     place_marks.py --print    print the generated lists
     place_marks.py --plan     per-entry lengths, widths and marks, for authoring
+
+The texts, the subject table and the lists as they are come from what the
+program holds, printed by tools/dump_catalogue_table.cpp; the advance widths
+from Text2's face as the window sets it, printed by tools/dump_form1.cpp.
+The tool first brings both up to date in the build tree (--build, by
+default build/ of the source tree); --built uses them as they are, as the
+test suite does, which runs after the build.
 """
 
 import argparse
 import pathlib
-import re
+import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-CATALOGUE_DATA = ROOT / "catalogue" / "catalogue_data.cpp"
 PLACEMENT_DATA = ROOT / "marks" / "placement_data.cpp"
 OVERVIEW = ROOT / "catalogue" / "CATALOGUE.md"
 
 BEGIN_MARK = "// BEGIN placement lists (tools/place_marks.py --write)"
 END_MARK = "// END placement lists"
 
-# Advance widths in pixels of the 13-pixel MS Sans Serif strike that Text2
-# draws with, for the printable ASCII characters ' ' to '~'.
-_WIDTHS = (
-    [3, 3, 5, 7, 6, 8, 6, 2, 3, 3, 4, 6, 3, 3, 3, 5]            # ' ' to '/'
-    + [6] * 10                                                   # '0' to '9'
-    + [3, 3, 6, 6, 6, 6, 11]                                     # ':' to '@'
-    + [7, 7, 7, 8, 7, 6, 8, 8, 3, 5, 7, 6, 9,
-       8, 8, 7, 8, 8, 7, 7, 8, 7, 11, 7, 7, 7]                   # 'A' to 'Z'
-    + [3, 5, 3, 6, 6, 3]                                         # '[' to '`'
-    + [6, 6, 6, 6, 6, 3, 6, 6, 2, 2, 6, 2, 8,
-       6, 6, 6, 6, 3, 5, 3, 6, 6, 8, 5, 5, 5]                    # 'a' to 'z'
-    + [4, 2, 4, 7]                                               # '{' to '~'
-)
-ADVANCE = {chr(32 + i): w for i, w in enumerate(_WIDTHS)}
-assert len(ADVANCE) == 95
+DUMPS = ("quorvel_dump_catalogue_table", "quorvel_dump_form1")
+
+# Advance widths in pixels of Text2's face, for the printable ASCII
+# characters ' ' to '~'; read from the program by read_program().
+ADVANCE = {}
 
 TWIPS_PER_PIXEL = 15
 BOX_WIDTH_PX = 590          # widest text that Text2 shows without scrolling
@@ -76,20 +72,9 @@ SERVES = {}  # (kind, ASCII letter) -> (diacritic, base left)
 for d, (base_letter, kind, base_left, _) in DIACRITICS.items():
     SERVES[(kind, base_letter)] = (d, base_left)
 
-SUBJECTS = [  # number, English caption, Polish caption, entry count
-    (1, "DIRECTIONS", "DYREKCJE", 6),
-    (2, "PERSONAL INFO", "DANE PERSONALNE", 4),
-    (3, "TRAVEL", "PODROZ", 6),
-    (4, "ON THE PHONE", "TELEFONOWANIE", 5),
-    (5, "SHOPPING", "KUPOWANIE", 5),
-    (6, "HOUSING", "MIESZKANIE", 4),
-    (7, "HEALTH", "ZDROWIE", 5),
-    (8, "LIFE", "ZYCIE", 7),
-    (9, "EMOTIONS", "EMOCJE", 7),
-    (10, "MEMORY", "PAMIEC", 4),
-    (11, "TRAFFIC", "RUCH ULICZNY", 5),
-    (12, "TIME", "CZAS", 6),
-]
+# (number, English caption, Polish caption, entry count) of each subject;
+# read from the program by read_program().
+SUBJECTS = []
 
 # Lists placed by hand; copied through unchanged.
 KEPT = {(1, 1), (2, 1), (3, 1), (4, 1), (4, 2), (5, 1), (5, 5), (6, 1), (6, 2),
@@ -121,44 +106,74 @@ def key_name(key):
 
 # ---------------------------------------------------------------- reading
 
-_STRING = r'"((?:[^"\\]|\\.)*)"'
-_ROW = re.compile(r"\{\s*(\d+)\s*,\s*(\d+)\s*,\s*" + _STRING + r"\s*,\s*" + _STRING
-                  + r"\s*,\s*" + _STRING + r"\s*\}")
-_ESCAPES = {"\\\\": "\\", '\\"': '"', "\\'": "'", "\\?": "?"}
+def run_dump(build, name):
+    """The records one dump program prints, as lists of fields."""
+    path = build / "tools" / name
+    try:
+        done = subprocess.run([str(path)], capture_output=True, check=False)
+    except OSError as e:
+        raise DataError(f"cannot run {path}: {e} (build the tree first)")
+    if done.returncode != 0:
+        raise DataError(f"{path} failed: {done.stderr.decode(errors='replace').strip()}")
+    return [line.split("\t") for line in done.stdout.decode("utf-8").splitlines()]
 
 
-def unescape(literal):
-    def one(m):
-        if m.group(0) not in _ESCAPES:
-            raise DataError(f"unexpected escape {m.group(0)} in a text")
-        return _ESCAPES[m.group(0)]
-    return re.sub(r"\\.", one, literal)
+_ESCAPES = {"\\\\": "\\", "\\t": "\t", "\\n": "\n"}
 
 
-def read_catalogue():
-    rows = []
-    for m in _ROW.finditer(CATALOGUE_DATA.read_text(encoding="utf-8")):
-        rows.append({
-            "key": (int(m.group(1)), int(m.group(2))),
-            "english": unescape(m.group(3)),
-            "polish": unescape(m.group(4)),
-            "diacritic": unescape(m.group(5)),
-        })
-    return rows
+def unescape(field):
+    out, i = [], 0
+    while i < len(field):
+        if field[i] == "\\":
+            pair = field[i:i + 2]
+            if pair not in _ESCAPES:
+                raise DataError(f"unexpected escape {pair!r} in {field!r}")
+            out.append(_ESCAPES[pair])
+            i += 2
+        else:
+            out.append(field[i])
+            i += 1
+    return "".join(out)
 
 
-_LIST = re.compile(r"constexpr\s+MarkPlacement\s+k(\d+)_(\d+)\[\]\s*=\s*\{(.*?)\};", re.S)
-_PLACEMENT = re.compile(r"\{\s*(Hook|Slash|Dot)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*\}")
+def bring_up_to_date(build):
+    done = subprocess.run(["cmake", "--build", str(build), "--target", *DUMPS],
+                          capture_output=True, check=False)
+    if done.returncode != 0:
+        sys.stderr.write(done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace"))
+        raise DataError(f"building {' and '.join(DUMPS)} in {build} failed")
 
 
-def read_kept_lists():
-    """The kept lists as the placement file holds them; absent means empty."""
-    lists = {}
-    for m in _LIST.finditer(PLACEMENT_DATA.read_text(encoding="utf-8")):
-        key = (int(m.group(1)), int(m.group(2)))
-        if key in KEPT:
-            lists[key] = [(k, int(s), int(l), int(t))
-                          for k, s, l, t in _PLACEMENT.findall(m.group(3))]
+def read_program(build):
+    """The rows, and every list as the program holds it, keyed by entry;
+    fills in SUBJECTS and ADVANCE."""
+    rows, lists = [], {}
+    for record in run_dump(build, "quorvel_dump_catalogue_table"):
+        kind, fields = record[0], record[1:]
+        if kind == "subject" and len(fields) == 4:
+            SUBJECTS.append((int(fields[0]), unescape(fields[1]), unescape(fields[2]), int(fields[3])))
+        elif kind == "entry" and len(fields) == 5:
+            rows.append({
+                "key": (int(fields[0]), int(fields[1])),
+                "english": unescape(fields[2]),
+                "polish": unescape(fields[3]),
+                "diacritic": unescape(fields[4]),
+            })
+        elif kind == "mark" and len(fields) == 6:
+            key = (int(fields[0]), int(fields[1]))
+            lists.setdefault(key, []).append((fields[2], int(fields[3]), int(fields[4]), int(fields[5])))
+        else:
+            raise DataError(f"unexpected record from the catalogue dump: {record}")
+    for record in run_dump(build, "quorvel_dump_form1"):
+        if record[0] == "advance":
+            ADVANCE[chr(int(record[1]))] = int(record[2])
+    if sorted(ADVANCE) != [chr(c) for c in range(32, 127)]:
+        raise DataError("the window dump gives no advance width for some printable ASCII characters")
+    return rows, lists
+
+
+def kept_lists(lists):
+    """The kept lists as the program holds them; absent means empty."""
     return {key: lists.get(key, []) for key in KEPT}
 
 
@@ -412,12 +427,18 @@ def main():
     group.add_argument("--write", action="store_true", help="rewrite the generated files")
     group.add_argument("--print", action="store_true", help="print the generated lists")
     group.add_argument("--plan", action="store_true", help="per-entry figures for authoring")
+    parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build",
+                        help="the build tree whose dump programs are read (default: build/)")
+    parser.add_argument("--built", action="store_true",
+                        help="use the dump programs as they are built, without building them first")
     args = parser.parse_args()
 
     problems = []
     try:
-        rows = read_catalogue()
-        kept = read_kept_lists()
+        if not args.built:
+            bring_up_to_date(args.build)
+        rows, held = read_program(args.build)
+        kept = kept_lists(held)
         check_catalogue(rows, problems)
         check_kept(rows, kept, problems)
         lists = build_lists(rows, kept)

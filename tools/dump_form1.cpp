@@ -1,0 +1,48 @@
+// Prints the main window as the program builds it, for scripts that drive
+// the real program (scripts/xsession.sh) and tools that place text
+// (tools/place_marks.py): the start-up that main() runs, on the offscreen
+// platform, so no display is needed. One record a line, tab-separated:
+//
+//   control  NAME  LEFT  TOP  WIDTH  HEIGHT   in logical pixels of the client
+//                                             area, through the layout
+//                                             table's builder and its rounding
+//   advance  CODE  WIDTH                      Text2's face, in logical pixels,
+//                                             for each printable ASCII code
+
+#include "app/form1.h"
+#include "app/form1_layout.h"
+#include "app/module1.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <iostream>
+
+int main(int, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("QT_SCALE_FACTOR");
+    static int argc = 1;
+    static char* args[] = {argv[0], nullptr};
+    quorvel::prepareApplicationAttributes();
+    QApplication app(argc, args);
+    const quorvel::Form1* form = quorvel::startUp(app);
+
+    for (const quorvel::platform::ControlRow& row : quorvel::form1Controls()) {
+        const QString name = QString::fromUtf8(row.name.data(), qsizetype(row.name.size()));
+        const auto* control = form->findChild<const QWidget*>(name);
+        if (!control) {
+            std::cerr << "no control " << name.toStdString() << " in the window\n";
+            return 1;
+        }
+        const QRect r(control->mapTo(form, QPoint(0, 0)), control->size());
+        std::cout << "control\t" << name.toStdString() << '\t' << r.x() << '\t' << r.y() << '\t' << r.width() << '\t'
+                  << r.height() << '\n';
+    }
+    const auto* text2 = form->findChild<const QWidget*>(QStringLiteral("Text2"));
+    const QFontMetrics metrics(text2->font());
+    for (char16_t c = u' '; c <= u'~'; ++c)
+        std::cout << "advance\t" << int(c) << '\t' << metrics.horizontalAdvance(QChar(c)) << '\n';
+    return std::cout.good() ? 0 : 1;
+}
