@@ -21,13 +21,13 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-repo=$(pwd)
+build=$(pwd)/build
 app=""
 . scripts/xsession.sh
 start_xvfb "$scale"
-trap 'kill $app $xvfb_pid 2>/dev/null || true' EXIT
+trap 'kill $app 2>/dev/null || true; end_session' EXIT
 
-QT_SCALE_FACTOR=$scale build/quorvel >/dev/null 2>&1 &
+in_session build/quorvel >/dev/null 2>&1 &
 app=$!
 wait_window
 for button in "$@"; do

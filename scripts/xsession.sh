@@ -1,11 +1,14 @@
 # Shell functions for driving the real program under Xvfb; sourced by
-# scripts/screenshot.sh and the end-to-end tests, which set $repo to the
-# source tree. Needs Xvfb and xdotool.
+# scripts/screenshot.sh and the end-to-end tests, which set $build to a
+# built tree. Needs Xvfb and xdotool.
 
-# start_xvfb SCALE: a private display, exported as DISPLAY. The server
-# itself picks a free display number and writes it once it accepts
-# connections, so two sessions never meet on one display.
+# start_xvfb SCALE: a private display, exported as DISPLAY, and a private
+# runtime directory for the programs of the session. The server itself
+# picks a free display number and writes it once it accepts connections,
+# so two sessions never meet on one display. end_session ends both.
 start_xvfb() {
+    session_scale=$1
+    session_runtime=$(mktemp -d)
     display_file=$(mktemp)
     Xvfb -displayfd 3 -screen 0 "$((1024 * $1))x$((768 * $1))x24" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
     xvfb_pid=$!
@@ -22,6 +25,25 @@ start_xvfb() {
     return 1
 }
 
+end_session() {
+    if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "${session_runtime:-}" ]; then rm -rf "$session_runtime"; fi
+    xvfb_pid=""
+    session_runtime=""
+}
+
+# in_session [NAME=VALUE...] COMMAND [ARG...]: runs COMMAND as a program of
+# this session sees it, whatever its caller exported: the display through
+# X11 at the session's scale, the session's runtime directory, no Wayland
+# display or sound server of the caller's, and the session bus $session_bus
+# or none: left without an address, libdbus would autolaunch a bus under X
+# that outlives the program.
+in_session() {
+    env -u WAYLAND_DISPLAY -u PULSE_SERVER -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
+        DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$session_scale" XDG_RUNTIME_DIR="$session_runtime" \
+        DBUS_SESSION_BUS_ADDRESS="${session_bus:-disabled:}" "$@"
+}
+
 # wait_window: sets main_window to the id of the main window.
 wait_window() {
     main_window=""
@@ -34,22 +56,27 @@ wait_window() {
     return 1
 }
 
-# button_centre NAME: the centre of a button, in logical pixels of the main
-# window's client area, read from its layout table.
+# read_form1: the window as the program builds it, read once a session.
+read_form1() {
+    [ -n "${form1_dump:-}" ] || form1_dump=$(in_session "$build/tools/quorvel_dump_form1")
+}
+
+# button_centre NAME: the centre of a control, in logical pixels of the
+# main window's client area, as the program builds the window (printed by
+# tools/dump_form1.cpp: name, left, top, width, height).
 button_centre() {
-    # The row: name, kind, container, left, top, width, height in twips; a
-    # frame's buttons are placed within the frame.
-    grep -o "{\"$1\", K::CommandButton, \"[^\"]*\", [0-9]*, [0-9]*, [0-9]*, [0-9]*" "$repo/app/form1_layout.cpp" |
-        awk -F', ' '{ x = 0; y = 0
-                      if ($3 ~ /Frame1/) { x = 120; y = 2640 }
-                      if ($3 ~ /Frame2/) { x = 120; y = 4440 }
-                      printf "%d %d\n", (x + $4 + $6 / 2) / 15, (y + $5 + $7 / 2) / 15 }'
+    read_form1 || return 1
+    printf '%s\n' "$form1_dump" | awk -F'\t' -v name="$1" '
+        $1 == "control" && $2 == name { printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2; found = 1 }
+        END { if (!found) { print "no control " name " in the window" > "/dev/stderr"; exit 1 } }'
 }
 
 # click_button NAME SCALE
 click_button() {
-    # shellcheck disable=SC2046
-    set -- $(button_centre "$1") "$2"
-    xdotool mousemove --window "$main_window" $(($1 * $3)) $(($2 * $3)) click 1
+    read_form1 || return 1
+    centre=$(button_centre "$1") || return 1
+    x=${centre% *}
+    y=${centre#* }
+    xdotool mousemove --window "$main_window" $((x * $2)) $((y * $2)) click 1
     sleep 0.15
 }

@@ -11,8 +11,9 @@ build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 app=""
 xvfb_pid=""
-trap 'kill $app $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $app 2>/dev/null || true; end_session; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$repo/scripts/xsession.sh"
 
 prefix="$work/Moje programy/zażółć gęślą"
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -33,12 +34,9 @@ desktop-file-validate "$prefix/share/applications/org.quorvel.Quorvel.desktop" |
 appstreamcli validate --no-net "$prefix/share/metainfo/org.quorvel.Quorvel.metainfo.xml" >/dev/null || fail "metainfo"
 
 # The installed program, started through the link, finds its recordings.
-. "$repo/scripts/xsession.sh"
+# It sees a desktop session's environment (in_session), not the caller's.
 start_xvfb 1
-# As in a desktop session, which gives every user a private runtime
-# directory.
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw" \
+in_session SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw" \
     "$prefix/bin/quorvel" >"$work/stdout" 2>"$work/stderr" &
 app=$!
 wait_window || {
