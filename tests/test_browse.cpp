@@ -6,6 +6,7 @@
 #include "browse/subject_cursors.h"
 #include "catalogue/phrase_catalogue.h"
 #include "support/app_setup.h"
+#include "support/entry_counts.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -61,8 +62,6 @@ QString buttonName(const Click& click)
     return QStringLiteral("Command") + name;
 }
 
-constexpr std::array<int, 12> kEntryCounts = {6, 4, 6, 5, 5, 4, 5, 7, 7, 4, 5, 6};
-
 } // namespace
 
 class TestBrowse : public QObject {
@@ -74,7 +73,7 @@ private slots:
     void cursorsAsPlainData()
     {
         for (const Sequence& sequence : sequences()) {
-            SubjectCursors cursors(kEntryCounts);
+            SubjectCursors cursors(test::entryCounts());
             cursors.resetAll();
             for (std::size_t i = 0; i < sequence.clicks.size(); ++i) {
                 const Click& c = sequence.clicks[i];
@@ -89,13 +88,14 @@ private slots:
 
     void cursorNeverLeavesItsRange()
     {
-        SubjectCursors cursors(kEntryCounts);
+        SubjectCursors cursors(test::entryCounts());
         cursors.resetAll();
+        const int n = test::entryCounts()[7]; // subject 8, the longest
         for (int i = 0; i < 100000; ++i) {
             const SubjectStep step = cursors.advance(8);
-            QVERIFY(step.entry >= 1 && step.entry <= 7);
+            QVERIFY(step.entry >= 1 && step.entry <= n);
         }
-        QCOMPARE(cursors.cursor(8), 100000 % 7 == 0 ? 7 : 100000 % 7);
+        QCOMPARE(cursors.cursor(8), 100000 % n == 0 ? n : 100000 % n);
         QCOMPARE(cursors.cursor(9), 0);
     }
 

@@ -20,6 +20,7 @@ using quorvel::test::textWidth;
 
 namespace {
 
+// Typed in from the twelve dialogues on purpose, an independent oracle for the subject table.
 constexpr int kEntryCounts[] = {6, 4, 6, 5, 5, 4, 5, 7, 7, 4, 5, 6};
 
 struct Quoted {
@@ -121,6 +122,10 @@ private slots:
             keys.append({row.subject, row.entry});
         QCOMPARE(keys, expected);
         QCOMPARE(keys.size(), 64);
+        QList<int> tableCounts;
+        for (const Subject& s : subjects())
+            tableCounts.append(s.entryCount);
+        QCOMPARE(tableCounts, QList<int>(std::begin(kEntryCounts), std::end(kEntryCounts)));
     }
 
     // The sound lookup takes the first entry whose text equals the box, so

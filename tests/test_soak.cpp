@@ -9,6 +9,7 @@
 
 #include "app/form1.h"
 #include "support/app_setup.h"
+#include "support/entry_counts.h"
 #include "support/form1_marks.h"
 
 #include <QLineEdit>
@@ -24,8 +25,6 @@ using test::memberName;
 using test::pixels;
 
 namespace {
-
-const std::array<int, 12> kEntryCounts = {6, 4, 6, 5, 5, 4, 5, 7, 7, 4, 5, 6};
 
 struct Model {
     std::array<int, 12> cursor{};
@@ -78,6 +77,7 @@ private slots:
             for (int slot = 0; slot < size; ++slot)
                 markWidgets[memberName(kind, slot)] = form.findChild<QWidget*>(memberName(kind, slot));
 
+        const auto entryCounts = test::entryCounts();
         Model model;
         for (qint64 event = 0; event < events; ++event) {
             const int roll = pick(100);
@@ -88,8 +88,8 @@ private slots:
                 what = "click subject " + QByteArray::number(s);
                 QTest::mouseClick(buttons[QStringLiteral("Command%1%2").arg(s).arg(english ? 'e' : 'p')], Qt::LeftButton);
                 int& c = model.cursor[std::size_t(s - 1)];
-                c = c % kEntryCounts[std::size_t(s - 1)] + 1;
-                model.arrowsVisible = c != kEntryCounts[std::size_t(s - 1)];
+                c = c % entryCounts[std::size_t(s - 1)] + 1;
+                model.arrowsVisible = c != entryCounts[std::size_t(s - 1)];
                 const PhraseEntry& e = form.catalogue().entry(s, c);
                 model.text1 = QString::fromUtf8(e.english.data(), qsizetype(e.english.size()));
                 model.text2 = QString::fromUtf8(e.polish.data(), qsizetype(e.polish.size()));

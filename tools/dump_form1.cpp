@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <iostream>
+#include <memory>
 
 int main(int, char** argv)
 {
@@ -27,7 +28,8 @@ int main(int, char** argv)
     static char* args[] = {argv[0], nullptr};
     quorvel::prepareApplicationAttributes();
     QApplication app(argc, args);
-    const quorvel::Form1* form = quorvel::startUp(app);
+    // Owned here: the window is never closed, and LeakSanitizer builds run this too.
+    const std::unique_ptr<quorvel::Form1> form(quorvel::startUp(app));
 
     for (const quorvel::platform::ControlRow& row : quorvel::form1Controls()) {
         const QString name = QString::fromUtf8(row.name.data(), qsizetype(row.name.size()));
@@ -36,7 +38,7 @@ int main(int, char** argv)
             std::cerr << "no control " << name.toStdString() << " in the window\n";
             return 1;
         }
-        const QRect r(control->mapTo(form, QPoint(0, 0)), control->size());
+        const QRect r(control->mapTo(form.get(), QPoint(0, 0)), control->size());
         std::cout << "control\t" << name.toStdString() << '\t' << r.x() << '\t' << r.y() << '\t' << r.width() << '\t'
                   << r.height() << '\n';
     }
