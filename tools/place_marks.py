@@ -137,6 +137,8 @@ def unescape(field):
 
 
 def bring_up_to_date(build):
+    if not (build / "CMakeCache.txt").exists():
+        raise DataError(f"no configured build tree in {build}: run scripts/build.sh first, or name one with --build")
     done = subprocess.run(["cmake", "--build", str(build), "--target", *DUMPS],
                           capture_output=True, check=False)
     if done.returncode != 0:
