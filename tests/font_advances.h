@@ -6,8 +6,9 @@
 namespace quorvel::test {
 
 // Advance widths in pixels of the 13-pixel MS Sans Serif strike that Text2
-// draws with, for the printable ASCII characters ' ' to '~'.
-// Typed in from the design's strike on purpose, an independent oracle: the program and tools/place_marks.py take the widths from the generated face, and test_font holds that face to this table.
+// draws with, for the printable ASCII characters ' ' to '~'; test_font holds
+// the generated face, which the program and tools/place_marks.py read, to them.
+// Typed in from the design's strike on purpose: an independent oracle, not read from the face under test.
 inline constexpr std::array<int, 95> kAdvance = {
     3, 3, 5, 7, 6, 8, 6, 2, 3, 3, 4, 6, 3, 3, 3, 5,         // ' ' ! " # $ % & ' ( ) * + , - . /
     6, 6, 6, 6, 6, 6, 6, 6, 6, 6,                           // 0 to 9

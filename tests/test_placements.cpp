@@ -23,7 +23,7 @@ namespace {
 
 using enum MarkKind;
 
-// This file's tables are typed in from the design on purpose, independent oracles for the data and tools/place_marks.py.
+// This file's tables are typed in from the design on purpose: independent oracles for the data and its generator.
 constexpr int kSlotLimit[] = {4, 8, 3}; // hooks, slashes, dots: the placeable pool members
 constexpr QSize kSize[] = {{75, 45}, {30, 30}, {75, 30}}; // twips
 
