@@ -6,6 +6,7 @@
 #include "catalogue/catalogue_data.h"
 #include "font_advances.h"
 #include "support/catalogue_rows.h"
+#include "marks/mark_letters.h"
 #include "marks/placement_lists.h"
 
 #include <QtTest>
@@ -17,6 +18,8 @@
 #include <vector>
 
 using namespace quorvel;
+
+Q_DECLARE_METATYPE(std::vector<quorvel::MarkPlacement>)
 using quorvel::test::advance;
 
 namespace {
@@ -110,6 +113,36 @@ QString describe(const MarkPlacement& m)
 {
     static const char* const names[] = {"Hook", "Slash", "Dot"};
     return QString("%1 %2 at %3,%4").arg(names[index(m.kind)]).arg(m.slot).arg(m.left).arg(m.top);
+}
+
+// The letter beneath a mark, read from the ASCII text and the font's
+// advances alone: the letter whose cell holds a point one pixel into the
+// mark's letter, for each letter the kind can serve; the closest fit wins.
+struct Reading {
+    const Serves* serves = nullptr;
+    std::size_t at = 0;
+    int error = 0;
+};
+
+Reading readUnder(const PhraseText& row, const MarkPlacement& m)
+{
+    Reading best;
+    for (const Serves& s : kServes) {
+        if (s.kind != m.kind)
+            continue;
+        const int probe = m.left - s.base + 15;
+        int x = 0;
+        for (std::size_t i = 0; i < row.polish.size(); ++i) {
+            const int cell = 15 * advance(row.polish[i]);
+            if (probe >= x && probe < x + cell && row.polish[i] == s.letter) {
+                const int error = m.left - (s.base + x);
+                if (!best.serves || std::abs(error) < std::abs(best.error))
+                    best = {&s, i, error};
+            }
+            x += cell;
+        }
+    }
+    return best;
 }
 
 void addEntryRows()
@@ -222,29 +255,10 @@ private slots:
 
         std::set<std::size_t> served;
         for (const MarkPlacement& m : placementsFor(subject, entry)) {
-            // The letter whose cell holds a point one pixel into the mark's
-            // letter, for each letter the kind can serve; the closest fit wins.
-            const Serves* best = nullptr;
-            std::size_t bestAt = 0;
-            int bestError = 0;
-            for (const Serves& s : kServes) {
-                if (s.kind != m.kind)
-                    continue;
-                const int probe = m.left - s.base + 15;
-                int x = 0;
-                for (std::size_t i = 0; i < row.polish.size(); ++i) {
-                    const int cell = 15 * advance(row.polish[i]);
-                    if (probe >= x && probe < x + cell && row.polish[i] == s.letter) {
-                        const int error = m.left - (s.base + x);
-                        if (!best || std::abs(error) < std::abs(bestError)) {
-                            best = &s;
-                            bestAt = i;
-                            bestError = error;
-                        }
-                    }
-                    x += cell;
-                }
-            }
+            const Reading reading = readUnder(row, m);
+            const Serves* best = reading.serves;
+            const std::size_t bestAt = reading.at;
+            const int bestError = reading.error;
             QVERIFY2(best, qPrintable(describe(m) + " is over no letter it can serve"));
             QVERIFY2(std::abs(bestError) <= tolerance,
                      qPrintable(describe(m) + QString(" is %1 twips off its letter").arg(bestError)));
@@ -263,6 +277,60 @@ private slots:
         QCOMPARE(q(made), q(expected));
         if (subject == 6 && entry == 4)
             QCOMPARE(q(row.polishWithDiacritics), QString("Czy mogę otworzyć okno i przewietrzyć trochę tutaj?"));
+    }
+
+    // What a screen reader hears at each mark: the letter it completes, from
+    // the sentence with diacritics and the marks' order alone, must be the
+    // letter that the font's geometry puts the mark over.
+    void completedLettersMeetTheGeometry_data() { addEntryRows(); }
+
+    void completedLettersMeetTheGeometry()
+    {
+        QFETCH(int, subject);
+        QFETCH(int, entry);
+        const PhraseText& row = *test::findRow(subject, entry);
+        const auto marks = placementsFor(subject, entry);
+        const std::vector<std::string> letters = completedLetters(row.polishWithDiacritics, marks);
+        QCOMPARE(letters.size(), marks.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const Reading reading = readUnder(row, marks[i]);
+            QVERIFY2(reading.serves, qPrintable(describe(marks[i])));
+            QCOMPARE(q(letters[i]), q(reading.serves->diacritic));
+        }
+    }
+
+    // Small lists that show the rule: the rank by position within a kind
+    // counts, not the list's order; kinds do not count against each other.
+    void completedLettersByRank_data()
+    {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<std::vector<MarkPlacement>>("marks");
+        QTest::addColumn<QStringList>("letters");
+        QTest::newRow("6.1") << QString("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?")
+                             << std::vector<MarkPlacement>{{Slash, 0, 580, 2110}, {Slash, 1, 4710, 2110}}
+                             << QStringList{"ó", "ł"};
+        QTest::newRow("listed right to left")
+            << QString("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?")
+            << std::vector<MarkPlacement>{{Slash, 1, 4710, 2110}, {Slash, 0, 580, 2110}} << QStringList{"ł", "ó"};
+        QTest::newRow("kinds apart") << QString("Mogę iść, może.")
+                                     << std::vector<MarkPlacement>{{Dot, 0, 2000, 2110}, {Hook, 0, 900, 2250},
+                                                                   {Slash, 1, 1400, 2110}, {Slash, 0, 1300, 2110}}
+                                     << QStringList{"ż", "ę", "ć", "ś"};
+        QTest::newRow("more marks than letters") << QString("Mój dom")
+                                                 << std::vector<MarkPlacement>{{Slash, 0, 580, 2110}, {Hook, 0, 900, 2250}}
+                                                 << QStringList{"ó", ""};
+    }
+
+    void completedLettersByRank()
+    {
+        QFETCH(QString, sentence);
+        QFETCH(std::vector<MarkPlacement>, marks);
+        QFETCH(QStringList, letters);
+        const QByteArray utf8 = sentence.toUtf8();
+        QStringList got;
+        for (const std::string& l : completedLetters(std::string_view(utf8.constData(), std::size_t(utf8.size())), marks))
+            got << q(l);
+        QCOMPARE(got, letters);
     }
 
     void keysOutsideTheCatalogueHaveNoMarks()

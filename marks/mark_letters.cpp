@@ -1,0 +1,79 @@
+#include "marks/mark_letters.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quorvel {
+
+namespace {
+
+struct LetterKind {
+    std::string_view letter;
+    MarkKind kind;
+};
+
+using enum MarkKind;
+
+constexpr LetterKind kLetters[] = {
+    {"ą", Hook}, {"ę", Hook},
+    {"ó", Slash}, {"ś", Slash}, {"ć", Slash}, {"ń", Slash}, {"ź", Slash}, {"Ś", Slash}, {"ł", Slash},
+    {"ż", Dot},
+};
+
+std::size_t index(MarkKind kind) { return static_cast<std::size_t>(kind); }
+
+// The length of the UTF-8 sequence that starts with this byte.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+bool markKindOf(std::string_view letter, MarkKind& kind)
+{
+    for (const LetterKind& l : kLetters) {
+        if (l.letter == letter) {
+            kind = l.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> completedLetters(std::string_view polishWithDiacritics,
+                                          std::span<const MarkPlacement> placements)
+{
+    // The sentence's marked letters, kind by kind, from the left.
+    std::array<std::vector<std::string_view>, 3> byKind;
+    for (std::size_t i = 0; i < polishWithDiacritics.size();) {
+        const std::size_t length = std::min(sequenceLength(static_cast<unsigned char>(polishWithDiacritics[i])),
+                                            polishWithDiacritics.size() - i);
+        const std::string_view letter = polishWithDiacritics.substr(i, length);
+        MarkKind kind{};
+        if (markKindOf(letter, kind))
+            byKind[index(kind)].push_back(letter);
+        i += length;
+    }
+
+    // A mark's rank among the marks of its kind, counted from the left by
+    // position; the list's order may interleave the kinds.
+    std::vector<std::string> letters;
+    letters.reserve(placements.size());
+    for (const MarkPlacement& p : placements) {
+        const auto rank = static_cast<std::size_t>(std::count_if(placements.begin(), placements.end(), [&](const MarkPlacement& other) {
+            return other.kind == p.kind && other.left < p.left;
+        }));
+        const auto& candidates = byKind[index(p.kind)];
+        letters.emplace_back(rank < candidates.size() ? candidates[rank] : std::string_view());
+    }
+    return letters;
+}
+
+} // namespace quorvel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "marks/mark_placement.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// The kind of mark that turns its base letter into this Polish letter
+// (UTF-8, one letter): a hook for ą ę, a slash for ó ś ć ń ź Ś ł, a dot for
+// ż. False for any other text.
+bool markKindOf(std::string_view letter, MarkKind& kind);
+
+// For each placement of an entry's list, in list order, the Polish letter
+// it completes (UTF-8), read from the entry's text with diacritics: the k-th
+// mark of a kind from the left stands over the k-th letter of that kind in
+// the sentence. A placement beyond the letters of its kind gets "".
+std::vector<std::string> completedLetters(std::string_view polishWithDiacritics,
+                                          std::span<const MarkPlacement> placements);
+
+} // namespace quorvel
