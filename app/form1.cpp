@@ -1,6 +1,8 @@
 #include "app/form1.h"
 
+#include "app/accessible_names.h"
 #include "app/form1_layout.h"
+#include "marks/mark_letters.h"
 #include "platform/controls.h"
 #include "platform/strings.h"
 #include "platform/twips.h"
@@ -37,6 +39,7 @@ Form1::Form1()
     setWindowIcon(resources::windowIcon());
     platform::setUpTopLevel(this, platform::BorderStyle::Sizable, kForm1Width, kForm1Height);
     platform::centreOnScreen(this);
+    platform::nameControls(this, form1AccessibleNames());
     connectEvents();
     load();
 }
@@ -79,8 +82,19 @@ void Form1::ShowEntry(int subject, int entry)
     HideAllMarks();
     controls_.get<QLineEdit>("Text1")->setText(platform::toQString(e.english));
     controls_.get<QLineEdit>("Text2")->setText(platform::toQString(e.polish));
+    nameMarks(e);
     for (const MarkPlacement& placement : e.marks)
         PlaceMark(placement);
+}
+
+// A screen reader that stops at a mark says the letter the mark completes,
+// "ó" at the o of "Moj".
+void Form1::nameMarks(const PhraseEntry& e)
+{
+    const std::vector<std::string> letters = completedLetters(e.polishWithDiacritics, e.marks);
+    for (std::size_t i = 0; i < e.marks.size(); ++i)
+        if (QWidget* mark = marks_.member(e.marks[i].kind, e.marks[i].slot))
+            mark->setAccessibleName(platform::toQString(letters[i]));
 }
 
 void Form1::HideAllMarks() { marks_.hideAll(); }

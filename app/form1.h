@@ -47,6 +47,7 @@ private:
     void say(Language language, std::string_view box);
     void openInstructions();
     void describePolishText();
+    void nameMarks(const PhraseEntry& e);
 
     platform::Controls controls_;
     MarkPools marks_;

@@ -1,6 +1,7 @@
 #include "app/module1.h"
 
 #include "app/form1.h"
+#include "platform/accessibility.h"
 #include "platform/classic_look.h"
 #include "platform/fonts.h"
 #include "platform/sound_device.h"
@@ -23,6 +24,8 @@ Form1* startUp(QApplication& app)
 {
     platform::loadApplicationFonts(QCoreApplication::applicationDirPath());
     platform::applyClassicLook(app);
+    // Before any control exists, so that none is described the default way.
+    platform::installAccessibility();
     auto* form = new Form1();
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();

@@ -2,6 +2,7 @@
 
 #include "help/instructions_layout.h"
 #include "help/instructions_text.h"
+#include "platform/accessibility.h"
 #include "platform/classic_label.h"
 #include "platform/strings.h"
 #include "platform/windows.h"
@@ -46,6 +47,11 @@ void FrmInstructions::load()
     const QString polish = composed(polishInstructionLines(), separator);
     controls_.get<platform::ClassicLabel>("Label1")->setCaption(english);
     controls_.get<platform::ClassicLabel>("Label2")->setCaption(polish);
+    // A screen reader sees the plain letters only; it reads the Polish as the
+    // marks make it, as Text2's description gives its sentence.
+    const QString polishRead = platform::readableText(composed(polishInstructionLinesWithDiacritics(), separator));
+    controls_.get<platform::ClassicLabel>("Label2")->setAccessibleName(polishRead);
+    controls_.get<platform::ClassicLabel>("Label2")->setAccessibleDescription(polishRead);
 
     // Left first, then top. The marks are visible from the start, so the
     // placement's making them visible changes nothing.

@@ -37,9 +37,24 @@ constexpr std::array<std::string_view, 8> kPolish = {
     "Jezeli na koncu zdania jest strzalka to znaczy ze dialog sie kontynuoje.",
 };
 
+// The same lines as a Pole writes them, for screen readers, which see only
+// the plain letters and none of the marks. Letter for letter the lines above
+// with the diacritics put on; "kontynuoje" stays as the window spells it.
+constexpr std::array<std::string_view, 8> kPolishWithDiacritics = {
+    "Quorvel",
+    "Copyright (C) 2026 autorzy Quorvel. Kopie są dozwolone.",
+    "Font: krój wzięty z Wine, licencja LGPL 2.1 lub nowsza.",
+    "",
+    "",
+    "Przyciśnij na jednym z tematów i kiedy tekst się pojawi to możesz",
+    "grać dźwięki naciskając na guzik z angielską albo polską wersją.",
+    "Jeżeli na końcu zdania jest strzałka to znaczy że dialog się kontynuoje.",
+};
+
 } // namespace
 
 std::span<const std::string_view> englishInstructionLines() { return kEnglish; }
 std::span<const std::string_view> polishInstructionLines() { return kPolish; }
+std::span<const std::string_view> polishInstructionLinesWithDiacritics() { return kPolishWithDiacritics; }
 
 } // namespace quorvel

@@ -10,5 +10,7 @@ namespace quorvel {
 // followed by CR LF.
 std::span<const std::string_view> englishInstructionLines();
 std::span<const std::string_view> polishInstructionLines();
+// The Polish lines with their diacritics, UTF-8: what a screen reader reads.
+std::span<const std::string_view> polishInstructionLinesWithDiacritics();
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #include "platform/windows.h"
 
+#include "platform/accessibility.h"
 #include "platform/twips.h"
 
 #include <QGuiApplication>
@@ -24,6 +25,7 @@ namespace quorvel::platform {
 
 void setUpTopLevel(QWidget* window, BorderStyle border, int clientWidthTwips, int clientHeightTwips)
 {
+    installAccessibility();
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     const QSize client = twipsSize(clientWidthTwips, clientHeightTwips);

@@ -1,0 +1,22 @@
+#include "app/accessible_names.h"
+
+namespace quorvel {
+
+namespace {
+
+// In the program's bilingual way, as the speech buttons' captions are: each
+// row names its language first ("Say it in English/Powiedz po Angielsku",
+// "Powiedz po Polsku/Say it in Polish"), so the English box and its arrow
+// speak English first and the Polish ones Polish first.
+constexpr platform::AccessibleText kNames[] = {
+    {"Text1", "English/Angielski"},
+    {"Text2", "Polski/Polish"},
+    {"Picture1", "The dialogue goes on/Dialog trwa dalej"},
+    {"Picture2", "Dialog trwa dalej/The dialogue goes on"},
+};
+
+} // namespace
+
+std::span<const platform::AccessibleText> form1AccessibleNames() { return kNames; }
+
+} // namespace quorvel
