@@ -11,6 +11,9 @@ packages="
     pulseaudio pulseaudio-utils
     xvfb imagemagick xdotool
     desktop-file-utils appstream
+    libxcb1-dev
+    openbox metacity python3-xlib
+    dbus at-spi2-core python3-pyatspi
 "
 
 missing=""

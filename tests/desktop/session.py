@@ -1,0 +1,212 @@
+"""A private desktop for one test: an X server, a window manager, a D-Bus
+session bus (on which the accessibility bus and its registry are started on
+demand) and the program, every one of them ended when the test ends,
+whether it passes, fails or is interrupted.
+
+Each process is started as the leader of a process group of its own, so
+that what it starts in turn (the bus starts the accessibility bus launcher,
+which starts a second bus and the registry) is ended with it. Nothing the
+caller has in its environment reaches the started programs but PATH and
+HOME: the display, the Qt platform, the bus and the runtime directory are
+set here.
+"""
+
+import ctypes
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    # A child that outlives a test killed outright would keep its display or
+    # bus; the kernel ends it when the test's process goes.
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def _alive_in_group(pgid):
+    """Processes of the group that still run (zombies have ended)."""
+    alive = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        fields = stat[stat.rindex(")") + 2:].split()
+        if int(fields[2]) == pgid and fields[0] != "Z":
+            alive.append(int(entry))
+    return alive
+
+
+def _using(variable, value):
+    """Running processes, other than this one, started with this setting:
+    whatever escaped its group, a bus autolaunched by a client among them."""
+    wanted = f"{variable}={value}".encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environ = f.read().split(b"\0")
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        if wanted in environ and stat[stat.rindex(")") + 2] != "Z":
+            found.append(int(entry))
+    return found
+
+
+class Session:
+    def __init__(self):
+        self.work = tempfile.mkdtemp(prefix="quorvel-desktop-")
+        self.runtime = os.path.join(self.work, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.groups = []  # (name, Popen), in the order started
+        self.display = None
+        self.bus = None
+        self._signals = {}
+
+    # A signal from ctest or the user ends the test through its cleanup.
+    def __enter__(self):
+        for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            self._signals[s] = signal.signal(s, self._interrupted)
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        for s, handler in self._signals.items():
+            signal.signal(s, handler)
+        return False
+
+    def _interrupted(self, signum, frame):
+        raise SystemExit(f"interrupted by signal {signum}")
+
+    def environment(self, **extra):
+        """What every started program sees: nothing of the caller's session."""
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            # Whatever a window manager or Qt would keep stays in the test.
+            "HOME": self.work,
+            "XDG_RUNTIME_DIR": self.runtime,
+            # No bus yet: a path where none listens, so that nothing
+            # autolaunches one of its own.
+            "DBUS_SESSION_BUS_ADDRESS": self.bus or f"unix:path={self.work}/no-bus",
+        }
+        if self.display:
+            env["DISPLAY"] = self.display
+        env.update(extra)
+        return env
+
+    def _start(self, name, argv, env, **popen):
+        process = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=_die_with_parent,
+                                   stdin=subprocess.DEVNULL, **popen)
+        self.groups.append((name, process))
+        return process
+
+    def log(self, name):
+        return open(os.path.join(self.work, name + ".log"), "wb")
+
+    def start_x(self, width=1024, height=768):
+        """An Xvfb of its own; the server picks a free display and names it
+        once it accepts connections."""
+        read, write = os.pipe()
+        self._start("Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+                             "-nolisten", "tcp"],
+                    self.environment(), pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=self.log("Xvfb"))
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read, 64) if ready else b""
+            if not chunk:
+                os.close(read)
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.display = ":" + number.decode().strip()
+        os.environ["DISPLAY"] = self.display
+
+    def start_bus(self):
+        """A session bus of its own, announced to this process too, so that a
+        client library here (pyatspi) talks to it and to nothing else."""
+        bus = self._start("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          self.environment(), stdout=subprocess.PIPE, stderr=self.log("dbus-daemon"))
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("the session bus did not start")
+        self.bus = address
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def start_window_manager(self, name):
+        # metacity keeps its settings in GSettings; in memory, so that no
+        # settings daemon is needed and nothing is written.
+        self._start(name, [name], self.environment(GSETTINGS_BACKEND="memory"),
+                    stdout=subprocess.DEVNULL, stderr=self.log(name))
+
+    def start_program(self, program, **extra):
+        env = self.environment(QT_QPA_PLATFORM="xcb", **extra)
+        return self._start("quorvel", [program], env, stdout=self.log("quorvel-stdout"),
+                           stderr=self.log("quorvel-stderr"))
+
+    def program_output(self):
+        with open(os.path.join(self.work, "quorvel-stderr.log"), "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def close(self):
+        """Ends every group, last started first, and checks that nothing of
+        them runs any more."""
+        left = []
+        for name, process in reversed(self.groups):
+            pgid = process.pid
+            for sig, wait in ((signal.SIGTERM, 5.0), (signal.SIGKILL, 5.0)):
+                try:
+                    os.killpg(pgid, sig)
+                except ProcessLookupError:
+                    pass
+                deadline = time.monotonic() + wait
+                while time.monotonic() < deadline:
+                    process.poll()
+                    if process.returncode is not None and not _alive_in_group(pgid):
+                        break
+                    time.sleep(0.05)
+                if process.returncode is not None and not _alive_in_group(pgid):
+                    break
+            if process.stdout:
+                process.stdout.close()
+            if process.returncode is None or _alive_in_group(pgid):
+                left.append(name)
+        self.groups = []
+        strays = []
+        for variable, value in (("DBUS_SESSION_BUS_ADDRESS", self.bus), ("DISPLAY", self.display)):
+            if not value:
+                continue
+            deadline = time.monotonic() + 5
+            while _using(variable, value) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            for pid in _using(variable, value):
+                strays.append(pid)
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        if strays:
+            left.append("processes outside their groups " + " ".join(map(str, strays)))
+        subprocess.run(["rm", "-rf", self.work], check=False)
+        if left:
+            raise RuntimeError("still running after the test: " + ", ".join(left))
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    raise SystemExit(1)

@@ -1,0 +1,100 @@
+"""What a window manager has made of the program's windows, read from the
+X server as any client can (python3-xlib): the client area's place and
+size, the frame extents the window manager announces, the actions it
+allows, and the pixels of the client area."""
+
+import time
+
+from Xlib import X, display, error
+
+
+class Screen:
+    def __init__(self):
+        self.d = display.Display()
+        self.root = self.d.screen().root
+        self.size = (self.d.screen().width_in_pixels, self.d.screen().height_in_pixels)
+
+    def atom(self, name):
+        return self.d.intern_atom(name)
+
+    def _property(self, window, name, kind=X.AnyPropertyType):
+        try:
+            p = window.get_full_property(self.atom(name), kind)
+        except error.XError:
+            return None
+        return p.value if p else None
+
+    def window_manager_running(self):
+        check = self._property(self.root, "_NET_SUPPORTING_WM_CHECK")
+        return bool(check) and self._property(self.d.create_resource_object("window", check[0]),
+                                              "_NET_SUPPORTING_WM_CHECK") is not None
+
+    def _walk(self, window):
+        try:
+            children = window.query_tree().children
+        except error.XError:
+            return
+        for child in children:
+            yield child
+            yield from self._walk(child)
+
+    def find(self, title_prefix):
+        """The program's mapped top-level window whose title starts so."""
+        for w in self._walk(self.root):
+            title = self._property(w, "_NET_WM_NAME", self.atom("UTF8_STRING"))
+            if title is None or not title.decode().startswith(title_prefix):
+                continue
+            try:
+                if w.get_attributes().map_state != X.IsViewable:
+                    continue
+            except error.XError:
+                continue
+            if self._property(w, "WM_NORMAL_HINTS") is not None:
+                return w
+        return None
+
+    def client(self, window):
+        """(x, y, width, height) of the client area on the screen."""
+        g = window.get_geometry()
+        t = window.translate_coords(self.root, 0, 0)
+        return (-t.x, -t.y, g.width, g.height)
+
+    def extents(self, window):
+        """(left, right, top, bottom) as the window manager announces them."""
+        value = self._property(window, "_NET_FRAME_EXTENTS", X.AnyPropertyType)
+        return tuple(value) if value is not None and len(value) == 4 else None
+
+    def frame(self, window):
+        """(x, y, width, height) of the whole window, frame included."""
+        x, y, w, h = self.client(window)
+        left, right, top, bottom = self.extents(window)
+        return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def allowed_actions(self, window):
+        atoms = self._property(window, "_NET_WM_ALLOWED_ACTIONS") or []
+        return sorted(self.d.get_atom_name(a).replace("_NET_WM_ACTION_", "") for a in atoms)
+
+    def wait_settled(self, title_prefix, timeout=20):
+        """The window once it is mapped, framed and no longer moving."""
+        deadline = time.monotonic() + timeout
+        last = None
+        while time.monotonic() < deadline:
+            w = self.find(title_prefix)
+            if w is not None and self.extents(w) is not None:
+                now = (self.client(w), self.extents(w))
+                if now == last:
+                    return w
+                last = now
+            time.sleep(0.2)
+        return None
+
+    def resize(self, window, width, height):
+        window.configure(width=width, height=height)
+        self.d.sync()
+
+    def pixels(self, window, width, height):
+        """The client area's top-left width x height pixels, row by row."""
+        image = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        stride = len(data) // height
+        return [bytes(data[row * stride:row * stride + width * 4]) for row in range(height)]
