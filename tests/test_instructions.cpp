@@ -11,9 +11,11 @@
 #include "platform/fonts.h"
 #include "support/app_setup.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
@@ -301,6 +303,38 @@ private slots:
         QVERIFY(!w->windowIcon().isNull());
         QCOMPARE(w->windowIcon().pixmap(32, 32).toImage(), form.windowIcon().pixmap(32, 32).toImage());
         QCOMPARE(w->windowIcon().pixmap(16, 16).toImage(), form.windowIcon().pixmap(16, 16).toImage());
+    }
+
+    // What a screen reader reads for each label: its text, the Polish one
+    // with its diacritics, which taken off give the caption letter for letter.
+    void labelsReadAsTheirTexts()
+    {
+        Form1 form;
+        form.show();
+        FrmInstructions* w = openThroughHelp(form);
+        QVERIFY(w);
+        const auto readable = [](QString text) {
+            text.replace(kCrLf, QStringLiteral("\n"));
+            while (text.endsWith(u'\n'))
+                text.chop(1);
+            return text;
+        };
+
+        QAccessibleInterface* english = QAccessible::queryAccessibleInterface(label(w, "Label1"));
+        QVERIFY(english);
+        QCOMPARE(english->role(), QAccessible::StaticText);
+        QCOMPARE(english->text(QAccessible::Name), readable(composed(kEnglishLines)));
+
+        QAccessibleInterface* polish = QAccessible::queryAccessibleInterface(label(w, "Label2"));
+        QVERIFY(polish);
+        QCOMPARE(polish->role(), QAccessible::StaticText);
+        const QString read = polish->text(QAccessible::Name);
+        QCOMPARE(polish->text(QAccessible::Description), read);
+        QVERIFY(read.contains(QStringLiteral("Przyciśnij na jednym z tematów i kiedy tekst się pojawi to możesz")));
+        QString plain = read.normalized(QString::NormalizationForm_D);
+        plain.remove(QRegularExpression(QStringLiteral("[\\x{0300}-\\x{036f}]")));
+        plain.replace(u'ł', u'l');
+        QCOMPARE(plain, readable(composed(kPolishLines)));
     }
 
     void bothCaptionsAreComposedLineByLine()
