@@ -41,7 +41,7 @@ namespace {
 // An X window manager draws the frame only when the window is mapped, so
 // before its first show Qt knows no frame margins and centring would place
 // the client area, not the window, in the middle (8 px too high under
-// openbox, 18 under metacity). A window manager that supports
+// openbox, 18.5 under metacity). A window manager that supports
 // _NET_REQUEST_FRAME_EXTENTS tells an unmapped window which frame it will
 // get; without a window manager, or with one that does not offer that, the
 // frame stays unknown, as before.

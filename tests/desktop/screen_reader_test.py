@@ -99,8 +99,14 @@ def main():
             return (node.getRoleName(), node.name, node.description)
 
         def press_tab(previous):
+            """The stop Tab moves to from the previous one."""
             subprocess.run(["xdotool", "key", "Tab"], check=True, env=session.environment())
-            return wait_for("the focus after Tab", lambda: (lambda f: f if f is not None and f != previous else None)(focused()), 10)
+
+            def moved():
+                now = focused()
+                return now if now is not None and now != previous else None
+
+            return wait_for("the focus after Tab", moved, 10)
 
         def walk(what):
             """Every stop of the Tab order, once round, from where the focus is."""
