@@ -7,8 +7,8 @@ Each process is started as the leader of a process group of its own, so
 that what it starts in turn (the bus starts the accessibility bus launcher,
 which starts a second bus and the registry) is ended with it. Nothing the
 caller has in its environment reaches the started programs but PATH and
-HOME: the display, the Qt platform, the bus and the runtime directory are
-set here.
+the suite's mark (QUORVEL_TEST_SUITE): the home, the display, the Qt
+platform, the bus and the runtime directory are set here.
 """
 
 import ctypes
@@ -104,6 +104,9 @@ class Session:
         }
         if self.display:
             env["DISPLAY"] = self.display
+        # The suite's mark, by which it finds whatever outlives a test.
+        if "QUORVEL_TEST_SUITE" in os.environ:
+            env["QUORVEL_TEST_SUITE"] = os.environ["QUORVEL_TEST_SUITE"]
         env.update(extra)
         return env
 

@@ -4,7 +4,7 @@ both windows are centred frame and all, resizing the main window moves no
 control, and where the window manager honours the missing maximize button
 (metacity) it offers no maximize at all.
 
-    window_manager_test.py WM PROGRAM SOURCE_DIR
+    window_manager_test.py WM PROGRAM DUMP_FORM1
 """
 
 import os
@@ -18,12 +18,16 @@ from session import Session, fail  # noqa: E402
 MAXIMIZE = {"MAXIMIZE_HORZ", "MAXIMIZE_VERT"}
 
 
-def button_centre(source, name):
-    """A button's centre in the main window's client area, as the other
-    end-to-end tests find it (scripts/xsession.sh)."""
-    out = subprocess.run(["sh", "-c", f'repo="$1"; . "$1/scripts/xsession.sh"; button_centre {name}', "sh", source],
-                         check=True, capture_output=True, text=True).stdout.split()
-    return int(out[0]), int(out[1])
+def button_centre(session, dump_form1, name):
+    """A control's centre in the main window's client area, as the program
+    builds the window (tools/dump_form1.cpp prints it)."""
+    out = subprocess.run([dump_form1], check=True, capture_output=True, text=True, env=session.environment()).stdout
+    for line in out.splitlines():
+        record = line.split("\t")
+        if record[:2] == ["control", name]:
+            left, top, width, height = map(int, record[2:6])
+            return left + width // 2, top + height // 2
+    fail(f"no control {name} in the window")
 
 
 def check_centred(screen, window, what):
@@ -62,7 +66,7 @@ def check_resizing_moves_nothing(screen, window):
 
 
 def main():
-    wm, program, source = sys.argv[1:4]
+    wm, program, dump_form1 = sys.argv[1:4]
     with Session() as session:
         session.start_x()
         session.start_bus()
@@ -87,7 +91,7 @@ def main():
         check_resizing_moves_nothing(screen, main_window)
 
         x, y, _, _ = screen.client(main_window)
-        bx, by = button_centre(source, "Command103")
+        bx, by = button_centre(session, dump_form1, "Command103")
         subprocess.run(["xdotool", "mousemove", str(x + bx), str(y + by), "click", "1"], check=True,
                        env=session.environment())
         instructions = screen.wait_settled("Instructions")
