@@ -6,6 +6,8 @@
 #include "platform/controls.h"
 #include "support/app_setup.h"
 
+#include <QAccessible>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QScreen>
 #include <QtTest>
@@ -271,6 +273,35 @@ private slots:
         QCOMPARE(housing->palette().color(QPalette::Button), QColor(128, 128, 128));
         QCOMPARE(form.findChild<QLineEdit*>("Text1")->palette().color(QPalette::Text), QColor(192, 0, 192));
         QCOMPARE(form.findChild<QLineEdit*>("Text2")->palette().color(QPalette::Text), QColor(0, 0, 255));
+    }
+
+    // What assistive technology is told without a screen reader running:
+    // the boxes and arrows are named, the marks are images named by the
+    // letter they complete while shown and are not focusable while hidden.
+    void accessibleNamesAndStates()
+    {
+        Form1 form;
+        form.show();
+        const auto a11y = [&](const char* name) {
+            return QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(name));
+        };
+        QCOMPARE(a11y("Text1")->text(QAccessible::Name), QStringLiteral("English/Angielski"));
+        QCOMPARE(a11y("Text2")->text(QAccessible::Name), QStringLiteral("Polski/Polish"));
+        for (const char* arrow : {"Picture1", "Picture2"}) {
+            QCOMPARE(a11y(arrow)->role(), QAccessible::Graphic);
+            QVERIFY(a11y(arrow)->text(QAccessible::Name).contains(QStringLiteral("Dialog trwa dalej")));
+            QVERIFY(a11y(arrow)->state().focusable);
+        }
+        QVERIFY(!a11y("Picture4(0)")->state().focusable);
+
+        form.findChild<QAbstractButton*>("Command6e")->click();
+        QCOMPARE(a11y("Picture4(0)")->role(), QAccessible::Graphic);
+        QCOMPARE(a11y("Picture4(0)")->text(QAccessible::Name), QStringLiteral("ó"));
+        QCOMPARE(a11y("Picture4(1)")->text(QAccessible::Name), QStringLiteral("ł"));
+        QVERIFY(a11y("Picture4(0)")->state().focusable);
+        QVERIFY(!a11y("Picture4(2)")->state().focusable);
+        QCOMPARE(a11y("Text2")->text(QAccessible::Description),
+                 QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"));
     }
 };
 
