@@ -18,6 +18,9 @@ void prepareApplicationAttributes()
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     // Lets the desktop match the windows to the installed desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
+    // The version of project() in the top CMakeLists, the one version the
+    // package and the metainfo also carry.
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
 }
 
 Form1* startUp(QApplication& app)
