@@ -14,6 +14,7 @@ packages="
     libxcb1-dev
     openbox metacity python3-xlib
     dbus at-spi2-core python3-pyatspi
+    build-essential dpkg-dev debhelper lintian
 "
 
 missing=""

@@ -157,6 +157,10 @@ def build(source, path, family, bold):
         sTypoAscender=ASCENT, sTypoDescender=-DESCENT, sTypoLineGap=0,
         usWinAscent=ASCENT, usWinDescent=DESCENT,
         sxHeight=6 * PIXEL, sCapHeight=8 * PIXEL,
+        # Installable embedding: the LGPL lets anyone embed the faces, so no
+        # embedding restriction belongs in them (fontTools would otherwise
+        # write "preview and print only").
+        fsType=0,
     )
     fb.setupPost()
     # A token control-value program marks the font as hinted: FreeType then
