@@ -13,6 +13,7 @@
 // recorded.
 
 #include "catalogue/catalogue_data.h"
+#include "catalogue/subject_table.h"
 
 #include <iterator>
 
@@ -302,6 +303,20 @@ constexpr PhraseText kTexts[] = {
 };
 
 static_assert(std::size(kTexts) == 64);
+
+// The rows run 1.1 to 12.6 in catalogue order, each subject's entries
+// numbered from 1 up to its count in the subject table: the catalogue finds
+// an entry's row by those counts.
+constexpr bool rowsFollowTheSubjectCounts()
+{
+    std::size_t row = 0;
+    for (const Subject& s : kSubjects)
+        for (int e = 1; e <= s.entryCount; ++e, ++row)
+            if (row >= std::size(kTexts) || kTexts[row].subject != s.number || kTexts[row].entry != e)
+                return false;
+    return row == std::size(kTexts);
+}
+static_assert(rowsFollowTheSubjectCounts(), "the phrase rows disagree with the subject counts of subject_table.h");
 
 } // namespace
 

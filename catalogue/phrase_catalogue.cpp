@@ -1,30 +1,12 @@
 #include "catalogue/phrase_catalogue.h"
 
 #include "catalogue/catalogue_data.h"
+#include "catalogue/subject_table.h"
 #include "marks/placement_lists.h"
 
 #include <array>
 
 namespace quorvel {
-
-namespace {
-
-constexpr std::array<Subject, 12> kSubjects = {{
-    {1, "DIRECTIONS", "DYREKCJE", 6},
-    {2, "PERSONAL INFO", "DANE PERSONALNE", 4},
-    {3, "TRAVEL", "PODROZ", 6},
-    {4, "ON THE PHONE", "TELEFONOWANIE", 5},
-    {5, "SHOPPING", "KUPOWANIE", 5},
-    {6, "HOUSING", "MIESZKANIE", 4},
-    {7, "HEALTH", "ZDROWIE", 5},
-    {8, "LIFE", "ZYCIE", 7},
-    {9, "EMOTIONS", "EMOCJE", 7},
-    {10, "MEMORY", "PAMIEC", 4},
-    {11, "TRAFFIC", "RUCH ULICZNY", 5},
-    {12, "TIME", "CZAS", 6},
-}};
-
-} // namespace
 
 std::span<const Subject> subjects() { return kSubjects; }
 
@@ -64,7 +46,8 @@ int PhraseCatalogue::entryCount(int subject) const { return kSubjects.at(static_
 const PhraseEntry& PhraseCatalogue::entry(int subject, int entry) const
 {
     // Entries are stored in catalogue order, so a subject's first entry sits
-    // after the entries of all lower-numbered subjects.
+    // after the entries of all lower-numbered subjects; catalogue_data.cpp
+    // holds the rows to that order and to the subjects' counts.
     std::size_t index = 0;
     for (int s = 1; s < subject; ++s)
         index += static_cast<std::size_t>(entryCount(s));

@@ -20,17 +20,16 @@ class PictureCache {
 public:
     QPixmap pictureFor(const ControlRow& row)
     {
-        if (row.picture.empty())
+        if (row.picture.isNone())
             return {};
-        const QString name = toQString(row.picture);
-        auto it = decoded_.find(name);
+        auto it = decoded_.find(row.picture.index());
         if (it == decoded_.end())
-            it = decoded_.insert(name, resources::picture(row.picture));
+            it = decoded_.insert(row.picture.index(), resources::picture(row.picture));
         return *it;
     }
 
 private:
-    QHash<QString, QPixmap> decoded_;
+    QHash<int, QPixmap> decoded_;
 };
 
 // A row's colour, unless it is left at the default, as the palette role the

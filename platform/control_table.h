@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/strings.h"
+#include "resources/pictures.h"
 
 #include <QHash>
 #include <QString>
@@ -37,9 +38,9 @@ struct ControlRow {
     int width;
     int height;
     std::string_view caption;
-    // A picture of resources/pictures by file name, "us_flag_32.xpm";
-    // empty for none.
-    std::string_view picture;
+    // A picture of resources/pictures by file name, "us_flag_32.xpm",
+    // checked while compiling; empty for none.
+    resources::PictureName picture;
     int tab;
     std::uint32_t foreColour = kDefaultColour;
     std::uint32_t backColour = kDefaultColour;

@@ -25,7 +25,7 @@ namespace quorvel::resources {
 
 namespace {
 
-const std::array<std::pair<std::string_view, const char* const*>, 15> kPictures = {{
+constexpr std::array<std::pair<std::string_view, const char* const*>, kPictureFiles.size()> kPictures = {{
     {"continuation_arrow.xpm", continuation_arrow_xpm},
     {"dot_blue.xpm", dot_blue_xpm},
     {"dot_maroon.xpm", dot_maroon_xpm},
@@ -43,17 +43,26 @@ const std::array<std::pair<std::string_view, const char* const*>, 15> kPictures 
     {"window_icon_32.xpm", window_icon_32_xpm},
 }};
 
+// Each picture's data stands at its name's place in kPictureFiles.
+constexpr bool inNameOrder()
+{
+    for (std::size_t i = 0; i < kPictures.size(); ++i)
+        if (kPictures[i].first != kPictureFiles[i])
+            return false;
+    return true;
+}
+static_assert(inNameOrder(), "kPictures must list the pictures in the order of kPictureFiles");
+
 } // namespace
 
-QImage image(std::string_view fileName)
+QImage image(PictureName name)
 {
-    for (const auto& [name, xpm] : kPictures)
-        if (name == fileName)
-            return QImage(xpm);
-    return {};
+    if (name.isNone())
+        return {};
+    return QImage(kPictures[std::size_t(name.index())].second);
 }
 
-QPixmap picture(std::string_view fileName) { return QPixmap::fromImage(image(fileName)); }
+QPixmap picture(PictureName name) { return QPixmap::fromImage(image(name)); }
 
 QIcon windowIcon()
 {

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const QString name = QString::fromLocal8Bit(argv[2]);
-    struct Size { int pixels; const char* source; };
+    struct Size { int pixels; quorvel::resources::PictureName source; };
     for (const Size size : {Size{16, "window_icon_16.xpm"}, Size{32, "window_icon_32.xpm"},
                             Size{48, "window_icon_16.xpm"}, Size{256, "window_icon_32.xpm"}}) {
         const QImage drawn = quorvel::resources::image(size.source).convertToFormat(QImage::Format_ARGB32);
