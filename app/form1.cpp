@@ -25,13 +25,39 @@ std::array<int, SubjectCursors::kSubjects> entryCounts()
     return counts;
 }
 
-const MarkPools::PoolNames kForm1Pools{"Picture3", 5, "Picture4", 8, "Picture5", 4};
+std::string subjectButton(int subject, char language)
+{
+    return "Command" + std::to_string(subject) + language;
+}
+
+template <class Button>
+std::array<Button*, SubjectCursors::kSubjects> subjectButtons(const platform::Controls& controls, char language)
+{
+    std::array<Button*, SubjectCursors::kSubjects> buttons{};
+    for (const Subject& s : subjects())
+        buttons.at(std::size_t(s.number - 1)) = controls.get<Button>(subjectButton(s.number, language));
+    return buttons;
+}
 
 } // namespace
 
+Form1Controls::Form1Controls(const platform::Controls& controls)
+    : Command101(controls.get<platform::GraphicalButton>("Command101")),
+      Command102(controls.get<platform::GraphicalButton>("Command102")),
+      Command103(controls.get<platform::GraphicalButton>("Command103")),
+      Text1(controls.get<platform::TextBox>("Text1")),
+      Text2(controls.get<platform::TextBox>("Text2")),
+      Picture1(controls.get<platform::PictureBox>("Picture1")),
+      Picture2(controls.get<platform::PictureBox>("Picture2")),
+      englishSubject(subjectButtons<platform::GraphicalButton>(controls, 'e')),
+      polishSubject(subjectButtons<platform::GraphicalButton>(controls, 'p'))
+{
+}
+
 Form1::Form1()
     : controls_(platform::buildControls(this, form1Controls())),
-      marks_(controls_, kForm1Pools),
+      ui_(controls_),
+      marks_(controls_, form1Controls()),
       cursors_(entryCounts())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -46,33 +72,33 @@ Form1::Form1()
 
 void Form1::load()
 {
-    controls_.widget("Picture1")->setVisible(true);
-    controls_.widget("Picture2")->setVisible(true);
+    ui_.Picture1->setVisible(true);
+    ui_.Picture2->setVisible(true);
     HideAllMarks();
     cursors_.resetAll();
     catalogue_.emplace();
+    for (const PhraseEntry& e : catalogue_->entries())
+        marks_.requireMembersFor(e.marks);
 }
 
 void Form1::connectEvents()
 {
     for (const Subject& s : subjects()) {
-        for (const char language : {'e', 'p'}) {
-            const std::string name = "Command" + std::to_string(s.number) + language;
-            auto* button = controls_.get<QAbstractButton>(name);
+        const auto index = std::size_t(s.number - 1);
+        for (QAbstractButton* button : {ui_.englishSubject.at(index), ui_.polishSubject.at(index)})
             connect(button, &QAbstractButton::clicked, this, [this, n = s.number] { AdvanceSubject(n); });
-        }
     }
-    connect(controls_.get<QAbstractButton>("Command101"), &QAbstractButton::clicked, this, &Form1::sayEnglish);
-    connect(controls_.get<QAbstractButton>("Command102"), &QAbstractButton::clicked, this, &Form1::sayPolish);
-    connect(controls_.get<QAbstractButton>("Command103"), &QAbstractButton::clicked, this, &Form1::openInstructions);
-    connect(controls_.get<QLineEdit>("Text2"), &QLineEdit::textChanged, this, &Form1::describePolishText);
+    connect(ui_.Command101, &QAbstractButton::clicked, this, &Form1::sayEnglish);
+    connect(ui_.Command102, &QAbstractButton::clicked, this, &Form1::sayPolish);
+    connect(ui_.Command103, &QAbstractButton::clicked, this, &Form1::openInstructions);
+    connect(ui_.Text2, &QLineEdit::textChanged, this, &Form1::describePolishText);
 }
 
 void Form1::AdvanceSubject(int subject)
 {
     const SubjectStep step = cursors_.advance(subject);
-    controls_.widget("Picture1")->setVisible(step.arrowsVisible);
-    controls_.widget("Picture2")->setVisible(step.arrowsVisible);
+    ui_.Picture1->setVisible(step.arrowsVisible);
+    ui_.Picture2->setVisible(step.arrowsVisible);
     ShowEntry(subject, step.entry);
 }
 
@@ -80,8 +106,8 @@ void Form1::ShowEntry(int subject, int entry)
 {
     const PhraseEntry& e = catalogue_->entry(subject, entry);
     HideAllMarks();
-    controls_.get<QLineEdit>("Text1")->setText(platform::toQString(e.english));
-    controls_.get<QLineEdit>("Text2")->setText(platform::toQString(e.polish));
+    ui_.Text1->setText(platform::toQString(e.english));
+    ui_.Text2->setText(platform::toQString(e.polish));
     nameMarks(e);
     for (const MarkPlacement& placement : e.marks)
         PlaceMark(placement);
@@ -106,7 +132,7 @@ void Form1::PlaceMark(const MarkPlacement& placement) { marks_.place(placement);
 // really written.
 void Form1::describePolishText()
 {
-    auto* box = controls_.get<QLineEdit>("Text2");
+    QLineEdit* box = ui_.Text2;
     QString description;
     if (catalogue_) {
         const std::string text = box->text().toStdString();
@@ -117,15 +143,15 @@ void Form1::describePolishText()
     box->setAccessibleDescription(description);
 }
 
-void Form1::sayEnglish() { say(Language::English, "Text1"); }
+void Form1::sayEnglish() { say(Language::English, ui_.Text1); }
 
-void Form1::sayPolish() { say(Language::Polish, "Text2"); }
+void Form1::sayPolish() { say(Language::Polish, ui_.Text2); }
 
 // Plays every catalogue entry whose text of the language is exactly what
 // the box holds now; any other text stays silent.
-void Form1::say(Language language, std::string_view box)
+void Form1::say(Language language, const QLineEdit* box)
 {
-    const std::string text = controls_.get<QLineEdit>(box)->text().toStdString();
+    const std::string text = box->text().toStdString();
     const std::string directory = QCoreApplication::applicationDirPath().toStdString();
     playMatchingEntries(*catalogue_, language, text, directory, soundOutput_);
 }

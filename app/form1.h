@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/form1_controls.h"
 #include "browse/subject_cursors.h"
 #include "catalogue/phrase_catalogue.h"
 #include "help/frm_instructions.h"
@@ -10,6 +11,8 @@
 #include "sound/sound_lookup.h"
 
 #include <QWidget>
+
+class QLineEdit;
 
 #include <optional>
 
@@ -44,12 +47,13 @@ private:
     void connectEvents();
     void sayEnglish();
     void sayPolish();
-    void say(Language language, std::string_view box);
+    void say(Language language, const QLineEdit* box);
     void openInstructions();
     void describePolishText();
     void nameMarks(const PhraseEntry& e);
 
     platform::Controls controls_;
+    Form1Controls ui_;
     MarkPools marks_;
     SubjectCursors cursors_;
     std::optional<PhraseCatalogue> catalogue_;

@@ -24,15 +24,22 @@ QString composed(std::span<const std::string_view> lines, const QString& separat
 
 } // namespace
 
+InstructionsControls::InstructionsControls(const platform::Controls& controls)
+    : Label1(controls.get<platform::ClassicLabel>("Label1")),
+      Label2(controls.get<platform::ClassicLabel>("Label2"))
+{
+}
+
 FrmInstructions::FrmInstructions()
     : controls_(platform::buildControls(this, instructionsControls())),
-      marks_(controls_, kInstructionsPools)
+      ui_(controls_),
+      marks_(controls_, instructionsControls())
 {
     setObjectName(QStringLiteral("FrmInstructions"));
     setWindowTitle(QStringLiteral("Instructions"));
     setWindowIcon(resources::windowIcon());
     platform::setUpTopLevel(this, platform::BorderStyle::FixedSingle, kInstructionsWidth, kInstructionsHeight);
-    load();
+    marks_.requireMembersFor(instructionsPlacements());
 }
 
 void FrmInstructions::load()
@@ -45,13 +52,13 @@ void FrmInstructions::load()
     const QString separator = QStringLiteral("\r\n");
     const QString english = composed(englishInstructionLines(), separator);
     const QString polish = composed(polishInstructionLines(), separator);
-    controls_.get<platform::ClassicLabel>("Label1")->setCaption(english);
-    controls_.get<platform::ClassicLabel>("Label2")->setCaption(polish);
+    ui_.Label1->setCaption(english);
+    ui_.Label2->setCaption(polish);
     // A screen reader sees the plain letters only; it reads the Polish as the
     // marks make it, as Text2's description gives its sentence.
     const QString polishRead = platform::readableText(composed(polishInstructionLinesWithDiacritics(), separator));
-    controls_.get<platform::ClassicLabel>("Label2")->setAccessibleName(polishRead);
-    controls_.get<platform::ClassicLabel>("Label2")->setAccessibleDescription(polishRead);
+    ui_.Label2->setAccessibleName(polishRead);
+    ui_.Label2->setAccessibleDescription(polishRead);
 
     // Left first, then top. The marks are visible from the start, so the
     // placement's making them visible changes nothing.

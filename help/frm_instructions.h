@@ -1,16 +1,26 @@
 #pragma once
 
 #include "marks/mark_pools.h"
+#include "platform/classic_label.h"
 #include "platform/control_table.h"
 
 #include <QWidget>
 
 namespace quorvel {
 
-// The bilingual instructions window. Constructing it loads it: the controls
-// are built from the layout table and the load step runs at once, showing
-// the window (modeless, without owner, centred), filling both labels,
-// moving the marks into place and activating it.
+// The controls of the instructions window that its load step fills,
+// resolved once from the controls built from the layout table; a missing
+// one, or one of another kind, throws platform::MissingControl.
+struct InstructionsControls {
+    explicit InstructionsControls(const platform::Controls& controls);
+
+    platform::ClassicLabel* Label1; // English
+    platform::ClassicLabel* Label2; // Polish
+};
+
+// The bilingual instructions window. Constructing it builds its controls
+// from the layout table; loading it shows it (modeless, without owner,
+// centred), fills both labels, moves the marks into place and activates it.
 class FrmInstructions : public QWidget {
     Q_OBJECT
 public:
@@ -18,10 +28,11 @@ public:
 
     const platform::Controls& controls() const { return controls_; }
 
-private:
     void load();
 
+private:
     platform::Controls controls_;
+    InstructionsControls ui_;
     MarkPools marks_;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "marks/mark_placement.h"
-#include "marks/mark_pools.h"
 #include "platform/control_table.h"
 
 #include <span>
@@ -11,9 +10,6 @@ namespace quorvel {
 // Client area of the instructions window, in twips.
 inline constexpr int kInstructionsWidth = 5895;
 inline constexpr int kInstructionsHeight = 5055;
-
-// The window's own three pools; the names differ from the main window's.
-inline constexpr MarkPools::PoolNames kInstructionsPools{"Picture1", 10, "Picture2", 8, "Picture3", 3};
 
 // The designer's layout of the instructions window, row by row.
 std::span<const platform::ControlRow> instructionsControls();

@@ -107,7 +107,10 @@ Qt::FocusPolicy focusPolicy(const ControlRow& row)
 
 QWidget* Controls::widget(std::string_view name) const
 {
-    return byName_.value(toQString(name), nullptr);
+    QWidget* w = byName_.value(toQString(name), nullptr);
+    if (!w)
+        throw MissingControl("the window has no control " + std::string(name));
+    return w;
 }
 
 QString designerName(std::string_view array, int index)
@@ -121,8 +124,8 @@ Controls buildControls(QWidget* window, std::span<const ControlRow> table)
     PictureCache pictures;
     std::vector<std::pair<int, QWidget*>> focusChain;
     for (const ControlRow& row : table) {
+        // A container must come before what it holds.
         QWidget* parent = row.container.empty() ? window : controls.widget(row.container);
-        Q_ASSERT(parent);
         QWidget* w = create(row, parent, pictures);
         w->setObjectName(toQString(row.name));
         w->setFont((row.options & BoldFont) ? boldWindowFont() : windowFont());

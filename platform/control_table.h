@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace quorvel::platform {
@@ -47,12 +49,32 @@ struct ControlRow {
     unsigned options = NoOptions;
 };
 
+// A window's code asked for a control its layout table does not hold, or
+// holds as another kind. Thrown while the window is built, in every build
+// type, so a typo or a changed row cannot leave a window half wired.
+class MissingControl : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 // The controls of one window by designer name. Array members are named as
-// the designer writes them: "Picture4(3)".
+// the designer writes them: "Picture4(3)". A window resolves the controls
+// it works with once, when it is built, into typed members; no lookup here
+// ever returns null.
 class Controls {
 public:
+    // Throws MissingControl for a name the table lacks.
     QWidget* widget(std::string_view name) const;
-    template <class T> T* get(std::string_view name) const { return qobject_cast<T*>(widget(name)); }
+    // Throws MissingControl for a name the table lacks or a control that is
+    // not a T.
+    template <class T> T* get(std::string_view name) const
+    {
+        QWidget* w = widget(name);
+        if (T* typed = qobject_cast<T*>(w))
+            return typed;
+        throw MissingControl(std::string(name) + " is a " + w->metaObject()->className() + ", not a "
+                             + T::staticMetaObject.className());
+    }
     void add(std::string_view name, QWidget* w) { byName_.insert(toQString(name), w); }
 
 private:

@@ -21,9 +21,10 @@ void centreOnScreen(QWidget* window);
 // the user should not have to wait for before seeing the window.
 void afterFirstPaint(QWidget* window, std::function<void()> function);
 
-// A window that is loaded at most once at a time: load() builds it when it
-// is not loaded and otherwise does nothing at all (it neither shows,
-// restores nor raises it). Closing the window unloads it.
+// A window that is loaded at most once at a time: load() builds it and runs
+// its load step, which shows it, when it is not loaded, and otherwise does
+// nothing at all (it neither shows, restores nor raises it). Closing the
+// window unloads it.
 template <class Window> class LoadOnceWindow {
 public:
     Window* load()
@@ -36,6 +37,7 @@ public:
         if (!window_) {
             window_ = new Window();
             window_->setAttribute(Qt::WA_DeleteOnClose);
+            window_->load();
         }
         return window_;
     }

@@ -9,6 +9,7 @@
 #include "platform/classic_label.h"
 #include "platform/classic_look.h"
 #include "platform/fonts.h"
+#include "platform/twips.h"
 #include "support/app_setup.h"
 
 #include <QAccessible>
@@ -174,7 +175,9 @@ bool canServe(Kind kind, QChar letter)
     return false;
 }
 
-constexpr int px(int twips) { return (2 * twips + 15) / 30; }
+// Twips to logical pixels: the program's one rounding, itself checked
+// against pixels worked out by hand in test_main_window.
+constexpr int px(int twips) { return platform::twipsToPixels(twips); }
 
 const QRgb kMaroon = qRgb(128, 0, 0);
 const QRgb kWhite = qRgb(255, 255, 255);

@@ -126,6 +126,7 @@ private slots:
     {
         Form1 form;
         form.show();
+        // An independent oracle: the pools' arrays and sizes typed in from the design, not read from the table under test.
         struct Pool { const char* array; int count; QSize size; };
         for (const Pool& pool : {Pool{"Picture3", 5, {5, 3}}, Pool{"Picture4", 8, {2, 2}}, Pool{"Picture5", 4, {5, 2}}}) {
             for (int i = 0; i < pool.count; ++i) {

@@ -20,7 +20,6 @@ using namespace quorvel;
 using test::kPoolSizes;
 using test::memberName;
 using test::pixels;
-using test::poolName;
 
 namespace {
 
@@ -96,7 +95,7 @@ private slots:
             const test::Grab grab(&form);
             const std::string_view text = e.polish;
             for (const MarkPlacement& m : e.marks) {
-                const QByteArray what = key + " " + poolName(m.kind) + "(" + QByteArray::number(m.slot) + ")";
+                const QByteArray what = key + " " + memberName(m.kind, m.slot).toLatin1();
                 const QPoint at = markPosition(form, m.kind, m.slot);
                 QCOMPARE(at, QPoint(pixels(m.left), pixels(m.top)));
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/form1_layout.h"
 #include "marks/mark_placement.h"
+#include "marks/mark_pools.h"
+#include "platform/strings.h"
+#include "platform/twips.h"
 
 #include <QString>
 
@@ -9,27 +13,29 @@
 
 namespace quorvel::test {
 
-// The main window's mark pools as its designer named them.
-inline const char* poolName(MarkKind kind)
+// The main window's mark pools, read from its layout table: the designer's
+// array of each kind and its number of members.
+inline const std::array<MarkPoolRows, 3>& form1Pools()
 {
-    switch (kind) {
-    case MarkKind::Hook: return "Picture3";
-    case MarkKind::Slash: return "Picture4";
-    case MarkKind::Dot: return "Picture5";
-    }
-    return "";
+    static const std::array<MarkPoolRows, 3> pools = markPoolRows(form1Controls());
+    return pools;
 }
+
+inline QString poolName(MarkKind kind) { return platform::toQString(form1Pools()[static_cast<std::size_t>(kind)].array); }
 
 inline QString memberName(MarkKind kind, int slot)
 {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(poolName(kind))).arg(slot);
+    return platform::designerName(form1Pools()[static_cast<std::size_t>(kind)].array, slot);
 }
 
 // Each pool's kind and number of members.
-inline constexpr std::array<std::pair<MarkKind, int>, 3> kPoolSizes = {
-    {{MarkKind::Hook, 5}, {MarkKind::Slash, 8}, {MarkKind::Dot, 4}}};
+inline const std::array<std::pair<MarkKind, int>, 3> kPoolSizes = {{
+    {MarkKind::Hook, form1Pools()[0].size},
+    {MarkKind::Slash, form1Pools()[1].size},
+    {MarkKind::Dot, form1Pools()[2].size},
+}};
 
-// Twips to logical pixels, 15 to a pixel, rounded to nearest.
-inline constexpr int pixels(int twips) { return (2 * twips + 15) / 30; }
+// Twips to logical pixels: the program's one rounding.
+inline constexpr int pixels(int twips) { return platform::twipsToPixels(twips); }
 
 } // namespace quorvel::test
