@@ -23,12 +23,18 @@ void prepareApplicationAttributes()
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
 }
 
-Form1* startUp(QApplication& app)
+bool initialise(QApplication& app, const QString& faceDirectory)
 {
-    platform::loadApplicationFonts(QCoreApplication::applicationDirPath());
+    const bool ownFaces = platform::loadApplicationFonts(faceDirectory);
     platform::applyClassicLook(app);
     // Before any control exists, so that none is described the default way.
     platform::installAccessibility();
+    return ownFaces;
+}
+
+Form1* startUp(QApplication& app)
+{
+    initialise(app, QCoreApplication::applicationDirPath());
     auto* form = new Form1();
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();

@@ -123,12 +123,14 @@ Controls buildControls(QWidget* window, std::span<const ControlRow> table)
     Controls controls;
     PictureCache pictures;
     std::vector<std::pair<int, QWidget*>> focusChain;
+    const QFont regular = windowFont();
+    const QFont bold = boldWindowFont();
     for (const ControlRow& row : table) {
         // A container must come before what it holds.
         QWidget* parent = row.container.empty() ? window : controls.widget(row.container);
         QWidget* w = create(row, parent, pictures);
         w->setObjectName(toQString(row.name));
-        w->setFont((row.options & BoldFont) ? boldWindowFont() : windowFont());
+        w->setFont((row.options & BoldFont) ? bold : regular);
         w->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
         if (row.kind == ControlKind::MarkPicture && !static_cast<PictureBox*>(w)->picture().isNull())
             w->resize(static_cast<PictureBox*>(w)->picture().deviceIndependentSize().toSize());

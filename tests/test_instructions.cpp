@@ -253,8 +253,7 @@ class TestInstructions : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(platform::loadApplicationFonts(QCoreApplication::applicationDirPath()));
-        platform::applyClassicLook(*qApp);
+        QVERIFY(test::setUpApplication());
     }
 
     // Every test starts and ends with no instructions window.
@@ -262,6 +261,20 @@ private slots:
     {
         qDeleteAll(instructionWindows());
         QCOMPARE(instructionWindows().size(), 0);
+    }
+
+    // Building the window shows nothing; its load step shows it, fills
+    // both labels and activates it.
+    void loadingShowsItConstructingDoesNot()
+    {
+        auto* w = new FrmInstructions();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(label(w, "Label1")->caption(), QString());
+        QCOMPARE(label(w, "Label2")->caption(), QString());
+        w->load();
+        QVERIFY(w->isVisible());
+        QCOMPARE(label(w, "Label2")->caption(), composed(kPolishLines));
+        QVERIFY(QTest::qWaitForWindowActive(w));
     }
 
     void notLoadedBeforeTheFirstClick()

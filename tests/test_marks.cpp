@@ -210,6 +210,36 @@ private slots:
         text2->setText(QStringLiteral("Przepraszam, ktora jest godzina? Jest kwadrans po drugiej."));
         QCOMPARE(description(), QStringLiteral("Przepraszam, która jest godzina? Jest kwadrans po drugiej."));
     }
+
+    // Only the whole sentence is described: a box that holds part of a
+    // catalogue sentence, or more than it, is not that sentence.
+    void onlyTheWholeSentenceIsDescribed_data()
+    {
+        const QString housing = QStringLiteral("Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?");
+        const QString described = QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("the whole sentence") << housing << described;
+        QTest::newRow("all but its last character") << housing.chopped(1) << QString();
+        QTest::newRow("its first word") << QStringLiteral("Moj") << QString();
+        QTest::newRow("its first character") << QStringLiteral("M") << QString();
+        QTest::newRow("emptied") << QString() << QString();
+        QTest::newRow("one character more") << housing + QLatin1Char('!') << QString();
+        QTest::newRow("a space before it") << QLatin1Char(' ') + housing << QString();
+    }
+
+    void onlyTheWholeSentenceIsDescribed()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, description);
+        Form1 form;
+        form.show();
+        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        QVERIFY(!text2->accessibleDescription().isEmpty());
+        text2->setText(text);
+        QCOMPARE(QAccessible::queryAccessibleInterface(text2)->text(QAccessible::Description), description);
+    }
 };
 
 QTEST_MAIN(TestMarks)

@@ -2,7 +2,7 @@
 // and works, drawing with a fallback face.
 
 #include "app/form1.h"
-#include "platform/classic_look.h"
+#include "app/module1.h"
 #include "platform/fonts.h"
 
 #include <QLineEdit>
@@ -18,8 +18,7 @@ private slots:
     void startsAndWorksWithAFallbackFace()
     {
         const QTemporaryDir emptyDirectory;
-        QVERIFY(!platform::loadApplicationFonts(emptyDirectory.path()));
-        platform::applyClassicLook(*qApp);
+        QVERIFY(!initialise(*qApp, emptyDirectory.path()));
         QVERIFY(QFontInfo(platform::windowFont()).family() != QLatin1String("Quorvel Sans"));
 
         Form1 form;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/classic_look.h"
-#include "platform/fonts.h"
+#include "app/module1.h"
 
 #include <QApplication>
 #include <QImage>
@@ -9,12 +8,12 @@
 
 namespace quorvel::test {
 
-// What the program's start-up does before it builds a window: the faces
-// from the application directory and the classic look.
-inline void setUpApplication()
+// What the program's start-up does before it builds a window, by the same
+// step: the faces from the application directory and the classic look.
+// Returns whether the faces were found.
+inline bool setUpApplication()
 {
-    platform::loadApplicationFonts(QCoreApplication::applicationDirPath());
-    platform::applyClassicLook(*qApp);
+    return initialise(*qApp, QCoreApplication::applicationDirPath());
 }
 
 // A grab of the widget in device pixels, with a reader by logical pixel:
