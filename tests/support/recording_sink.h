@@ -1,0 +1,21 @@
+#pragma once
+
+#include "sound/sound_lookup.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvel::test {
+
+// Stands in for the sound device behind the PlaySink seam: keeps every path
+// handed to the sound call, in order, and plays nothing.
+struct RecordingSink {
+    std::vector<std::string> paths;
+
+    PlaySink sink()
+    {
+        return [this](const std::string& path) { paths.push_back(path); };
+    }
+};
+
+} // namespace quorvel::test
