@@ -6,11 +6,13 @@
 #include "browse/subject_cursors.h"
 #include "catalogue/phrase_catalogue.h"
 #include "support/app_setup.h"
+#include "support/form1_fixture.h"
 #include "support/entry_counts.h"
 
 #include <QLineEdit>
 #include <QtTest>
 
+#include <string>
 #include <vector>
 
 using namespace quorvel;
@@ -25,9 +27,20 @@ struct Click {
 };
 
 struct Sequence {
-    const char* name;
+    std::string name;
     std::vector<Click> clicks;
 };
+
+std::vector<Sequence> sequences();
+
+// One row a sequence, by its name.
+void addSequenceRows()
+{
+    QTest::addColumn<int>("sequence");
+    const std::vector<Sequence> all = sequences();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        QTest::newRow(all[i].name.c_str()) << int(i);
+}
 
 std::vector<Sequence> sequences()
 {
@@ -44,7 +57,7 @@ std::vector<Sequence> sequences()
     // 3N-th click only, and the cursor wraps to 1 after N. Both buttons
     // take turns.
     for (const Subject& s : subjects()) {
-        Sequence rounds{"three rounds", {}};
+        Sequence rounds{"three rounds of subject " + std::to_string(s.number), {}};
         for (int click = 1; click <= 3 * s.entryCount; ++click) {
             const int entry = (click - 1) % s.entryCount + 1;
             rounds.clicks.push_back({click % 2 ? "e" : "p", s.number, entry, entry != s.entryCount});
@@ -70,19 +83,21 @@ class TestBrowse : public QObject {
 private slots:
     void initTestCase() { test::setUpApplication(); }
 
+    void cursorsAsPlainData_data() { addSequenceRows(); }
+
     void cursorsAsPlainData()
     {
-        for (const Sequence& sequence : sequences()) {
-            SubjectCursors cursors(test::entryCounts());
-            cursors.resetAll();
-            for (std::size_t i = 0; i < sequence.clicks.size(); ++i) {
-                const Click& c = sequence.clicks[i];
-                const SubjectStep step = cursors.advance(c.subject);
-                const QByteArray where = QByteArray(sequence.name) + " click " + QByteArray::number(int(i + 1));
-                QVERIFY2(step.entry == c.entry, where.constData());
-                QVERIFY2(step.arrowsVisible == c.arrowsVisible, where.constData());
-                QCOMPARE(cursors.cursor(c.subject), c.entry);
-            }
+        QFETCH(int, sequence);
+        const Sequence run = sequences().at(std::size_t(sequence));
+        SubjectCursors cursors(test::entryCounts());
+        cursors.resetAll();
+        for (std::size_t i = 0; i < run.clicks.size(); ++i) {
+            const Click& c = run.clicks[i];
+            const SubjectStep step = cursors.advance(c.subject);
+            const QByteArray where = "click " + QByteArray::number(int(i + 1));
+            QVERIFY2(step.entry == c.entry, where.constData());
+            QVERIFY2(step.arrowsVisible == c.arrowsVisible, where.constData());
+            QCOMPARE(cursors.cursor(c.subject), c.entry);
         }
     }
 
@@ -99,30 +114,30 @@ private slots:
         QCOMPARE(cursors.cursor(9), 0);
     }
 
+    void clickingTheRealButtons_data() { addSequenceRows(); }
+
     void clickingTheRealButtons()
     {
-        for (const Sequence& sequence : sequences()) {
-            Form1 form;
-            form.show();
-            auto* text1 = form.findChild<QLineEdit*>("Text1");
-            auto* text2 = form.findChild<QLineEdit*>("Text2");
-            for (const Click& c : sequence.clicks) {
-                auto* button = form.findChild<QWidget*>(buttonName(c));
-                QVERIFY(button);
-                QTest::mouseClick(button, Qt::LeftButton);
-                const PhraseEntry& shown = form.catalogue().entry(c.subject, c.entry);
-                QCOMPARE(text1->text().toStdString(), std::string(shown.english));
-                QCOMPARE(text2->text().toStdString(), std::string(shown.polish));
-                QCOMPARE(form.findChild<QWidget*>("Picture1")->isVisible(), c.arrowsVisible);
-                QCOMPARE(form.findChild<QWidget*>("Picture2")->isVisible(), c.arrowsVisible);
-            }
+        QFETCH(int, sequence);
+        const Sequence run = sequences().at(std::size_t(sequence));
+        test::ShownForm1 form;
+        auto* text1 = form.findChild<QLineEdit*>("Text1");
+        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        for (const Click& c : run.clicks) {
+            auto* button = form.findChild<QWidget*>(buttonName(c));
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            const PhraseEntry& shown = form.catalogue().entry(c.subject, c.entry);
+            QCOMPARE(text1->text().toStdString(), std::string(shown.english));
+            QCOMPARE(text2->text().toStdString(), std::string(shown.polish));
+            QCOMPARE(form.findChild<QWidget*>("Picture1")->isVisible(), c.arrowsVisible);
+            QCOMPARE(form.findChild<QWidget*>("Picture2")->isVisible(), c.arrowsVisible);
         }
     }
 
     void firstHousingClickShowsItsSentences()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QTest::mouseClick(form.findChild<QWidget*>("Command6p"), Qt::LeftButton);
         QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("My kitchen sink is clogged! What is wrong with the drain?"));
         QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), QStringLiteral("Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?"));
@@ -130,8 +145,7 @@ private slots:
 
     void typedTextStaysUntilTheNextSubjectClick()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         auto* text1 = form.findChild<QLineEdit*>("Text1");
         auto* text2 = form.findChild<QLineEdit*>("Text2");
         QTest::mouseClick(form.findChild<QWidget*>("Command12e"), Qt::LeftButton);

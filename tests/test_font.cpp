@@ -6,6 +6,7 @@
 #include "platform/fonts.h"
 #include "font_advances.h"
 #include "support/app_setup.h"
+#include "support/form1_fixture.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -50,8 +51,7 @@ private slots:
 
     void text2DrawsFromItsOriginPixelForPixel()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         auto* text2 = form.findChild<QLineEdit*>("Text2");
         // "M" has a one-pixel left bearing and 9 rows of ink standing on the
         // baseline; "j" descends two rows below it.
@@ -95,8 +95,7 @@ private slots:
 
     void boldFaceOnTheTopButtons()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         const QFontMetrics metrics(form.findChild<QWidget*>("Command102")->font());
         // H e l p / P o m o c: 8 6 2 6 5 7 6 8 6 6 regular, one more each in bold.
         QCOMPARE(metrics.horizontalAdvance(QStringLiteral("Help/Pomoc")), 60 + 10);

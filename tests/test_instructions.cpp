@@ -11,6 +11,7 @@
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "support/app_setup.h"
+#include "support/form1_fixture.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -279,16 +280,14 @@ private slots:
 
     void notLoadedBeforeTheFirstClick()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(instructionWindows().size(), 0);
     }
 
     void firstClickOpensOneCentredActiveWindow()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
@@ -355,8 +354,7 @@ private slots:
 
     void bothCaptionsAreComposedLineByLine()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
 
@@ -380,8 +378,7 @@ private slots:
 
     void framesAndLabelsAsLaidOut()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
 
@@ -417,8 +414,7 @@ private slots:
 
     void marksStandAtTheirPlacesInTheirContainers()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
         auto* frame = w->findChild<QWidget*>(QStringLiteral("Frame1"));
@@ -452,8 +448,7 @@ private slots:
 
     void secondClickWhileOpenChangesNothing()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
         const QPoint position = w->pos();
@@ -485,8 +480,7 @@ private slots:
 
     void minimizedStaysMinimized()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
         w->showMinimized();
@@ -501,8 +495,7 @@ private slots:
 
     void closeThenClickLoadsItAnew()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QPointer<FrmInstructions> first = openThroughHelp(form);
         QVERIFY(first);
         const QString english = label(first, "Label1")->caption();
@@ -527,8 +520,7 @@ private slots:
     // event loop has disposed of the closed window still loads a new one.
     void clickRightAfterCloseLoadsItAnew()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QPointer<FrmInstructions> first = openThroughHelp(form);
         QVERIFY(first);
         QVERIFY(first->close());
@@ -543,10 +535,7 @@ private slots:
 
     void mainWindowWorksWhileItIsOpen()
     {
-        Form1 form;
-        std::vector<std::string> played;
-        form.setSoundOutput([&played](std::string& path) { played.push_back(path); });
-        form.show();
+        test::ShownForm1 form(test::Speech::Recorded);
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
         const QString polish = label(w, "Label2")->caption();
@@ -561,7 +550,7 @@ private slots:
 
         QTest::mouseClick(form.controls().widget("Command101"), Qt::LeftButton);
         QTest::mouseClick(form.controls().widget("Command102"), Qt::LeftButton);
-        QCOMPARE(played.size(), std::size_t(2));
+        QCOMPARE(form.played.paths.size(), std::size_t(2));
 
         // None of it touches the instructions window.
         QCOMPARE(instructionWindows().size(), 1);
@@ -575,8 +564,7 @@ private slots:
     // it, at the table's places, and nothing blended at either ratio.
     void marksInkInTheGrab()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
         const test::Grab grab(w);
@@ -602,8 +590,7 @@ private slots:
     // only the marks' rectangles differ.
     void label2BreaksItsLinesAsExpected()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
         platform::ClassicLabel* polish = label(w, "Label2");
@@ -670,8 +657,7 @@ private slots:
     // over a column of the letter's ink.
     void marksLandOnTheirLetters()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
         platform::ClassicLabel* polish = label(w, "Label2");

@@ -4,6 +4,7 @@
 
 #include "app/form1.h"
 #include "support/app_setup.h"
+#include "support/form1_fixture.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -38,10 +39,8 @@ private slots:
     void housingFourTimesThenSayItInPolish()
     {
         QFETCH(int, key);
-        Form1 byKeyboard;
-        std::vector<std::string> played;
-        byKeyboard.setSoundOutput([&](std::string& path) { played.push_back(path); });
-        byKeyboard.show();
+        test::ShownForm1 byKeyboard(test::Speech::Recorded);
+        const std::vector<std::string>& played = byKeyboard.played.paths;
         QVERIFY(QTest::qWaitForWindowActive(&byKeyboard));
         byKeyboard.findChild<QWidget*>("Command1e")->setFocus();
 
@@ -56,10 +55,8 @@ private slots:
         QTRY_COMPARE(played.size(), std::size_t(1));
 
         // The same by mouse.
-        Form1 byMouse;
-        std::vector<std::string> heard;
-        byMouse.setSoundOutput([&](std::string& path) { heard.push_back(path); });
-        byMouse.show();
+        test::ShownForm1 byMouse(test::Speech::Recorded);
+        const std::vector<std::string>& heard = byMouse.played.paths;
         for (int i = 0; i < 4; ++i)
             QTest::mouseClick(byMouse.findChild<QWidget*>("Command6e"), Qt::LeftButton);
         QTest::mouseClick(byMouse.findChild<QWidget*>("Command102"), Qt::LeftButton);

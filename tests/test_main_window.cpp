@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "platform/controls.h"
 #include "support/app_setup.h"
+#include "support/form1_fixture.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
@@ -105,8 +106,7 @@ private slots:
 
     void everyControlAsLaidOut()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         for (const ExpectedControl& e : kExpected) {
             QWidget* w = form.findChild<QWidget*>(QString::fromLatin1(e.name));
             QVERIFY2(w, e.name);
@@ -124,8 +124,7 @@ private slots:
 
     void markPicturesHiddenAboveEverything()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         // An independent oracle: the pools' arrays and sizes typed in from the design, not read from the table under test.
         struct Pool { const char* array; int count; QSize size; };
         for (const Pool& pool : {Pool{"Picture3", 5, {5, 3}}, Pool{"Picture4", 8, {2, 2}}, Pool{"Picture5", 4, {5, 2}}}) {
@@ -148,8 +147,7 @@ private slots:
 
     void windowFrameAndCaption()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QCOMPARE(form.windowTitle(), QStringLiteral("QUORVEL") + QString(22, QLatin1Char(' ')) + QStringLiteral("QUORVEL"));
         QCOMPARE(form.windowTitle().size(), 36);
         QCOMPARE(form.size(), QSize(661, 423));
@@ -167,8 +165,7 @@ private slots:
 
     void startsEmptyWithArrowsShown()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), QString());
         QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), QString());
         for (int s = 1; s <= 12; ++s)
@@ -187,8 +184,7 @@ private slots:
 
     void resizingMovesNothing()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         form.resize(900, 600);
         QCoreApplication::processEvents();
         for (const ExpectedControl& e : kExpected)
@@ -200,8 +196,7 @@ private slots:
 
     void tabWalksTheTabPositions()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QVERIFY(QTest::qWaitForWindowActive(&form));
         form.findChild<QWidget*>("Command1e")->setFocus();
         QStringList walked{QApplication::focusWidget()->objectName()};
@@ -217,8 +212,7 @@ private slots:
 
     void arrowBoxesShowTheTopLeftOfTheArrow()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         for (const char* name : {"Picture1", "Picture2"}) {
             auto* box = form.findChild<QWidget*>(name);
             const test::Grab grab(box);
@@ -233,8 +227,7 @@ private slots:
 
     void topBarLinesOnTheWindowSurface()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         const test::Grab grab(&form);
         const QColor black(0, 0, 0);
         QCOMPARE(QColor(grab.at(4, 8)), black);   // Line1 left of the first button

@@ -8,6 +8,7 @@
 #include "font_advances.h"
 #include "support/app_setup.h"
 #include "support/form1_marks.h"
+#include "support/form1_fixture.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -74,15 +75,13 @@ private slots:
 
     void noMarkBeforeTheFirstClick()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QVERIFY(visibleMarks(form).empty());
     }
 
     void everyEntryShowsItsMarksOverItsLetters()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         for (const PhraseEntry& e : form.catalogue().entries()) {
             showEntry(form, e.subject, e.entry);
             const QByteArray key = QByteArray::number(e.subject) + "." + QByteArray::number(e.entry);
@@ -153,8 +152,7 @@ private slots:
         QFETCH(QString, clicks);
         QFETCH(QStringList, visible);
         QFETCH(QList<QPoint>, positions);
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         for (const QString& click : clicks.split(' '))
             QTest::mouseClick(form.findChild<QWidget*>("Command" + click), Qt::LeftButton);
         std::set<QString> expected(visible.begin(), visible.end());
@@ -167,8 +165,7 @@ private slots:
 
     void typingAndTheTopButtonsMoveNoMark()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QTest::mouseClick(form.findChild<QWidget*>("Command3e"), Qt::LeftButton);
         const auto before = visibleMarks(form);
         std::map<QString, QPoint> where;
@@ -191,8 +188,7 @@ private slots:
     // diacritics, for as long as the box holds the catalogue's text.
     void screenReadersHearTheDiacritics()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         auto* text2 = form.findChild<QLineEdit*>("Text2");
         const auto description = [&] {
             return QAccessible::queryAccessibleInterface(text2)->text(QAccessible::Description);
@@ -232,8 +228,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, description);
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         auto* text2 = form.findChild<QLineEdit*>("Text2");
         QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
         QVERIFY(!text2->accessibleDescription().isEmpty());

@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 #include "app/module1.h"
+#include "support/form1_fixture.h"
 #include "platform/fonts.h"
 
 #include <QLineEdit>
@@ -21,15 +22,12 @@ private slots:
         QVERIFY(!initialise(*qApp, emptyDirectory.path()));
         QVERIFY(QFontInfo(platform::windowFont()).family() != QLatin1String("Quorvel Sans"));
 
-        Form1 form;
-        std::vector<std::string> played;
-        form.setSoundOutput([&](std::string& path) { played.push_back(path); });
-        form.show();
+        test::ShownForm1 form(test::Speech::Recorded);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
         QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), QStringLiteral("Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?"));
         QTest::mouseClick(form.findChild<QWidget*>("Command102"), Qt::LeftButton);
-        QCOMPARE(played.size(), std::size_t(1));
+        QCOMPARE(form.played.paths.size(), std::size_t(1));
         QTest::mouseClick(form.findChild<QWidget*>("Command103"), Qt::LeftButton);
         QWidget* help = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -5,6 +5,7 @@
 
 #include "app/form1.h"
 #include "support/app_setup.h"
+#include "support/form1_fixture.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -30,10 +31,8 @@ private slots:
     {
         QFETCH(QString, box);
         QFETCH(QString, speechButton);
-        Form1 form;
-        std::vector<std::string> played;
-        form.setSoundOutput([&](std::string& path) { played.push_back(path); });
-        form.show();
+        test::ShownForm1 form(test::Speech::Recorded);
+        const std::vector<std::string>& played = form.played.paths;
         QTest::mouseClick(form.findChild<QWidget*>("Command3e"), Qt::LeftButton);
         const QPoint markBefore = form.findChild<QWidget*>("Picture4(7)")->pos();
 
@@ -62,10 +61,8 @@ private slots:
 
     void lettersOfOtherAlphabetsMatchNothing()
     {
-        Form1 form;
-        std::vector<std::string> played;
-        form.setSoundOutput([&](std::string& path) { played.push_back(path); });
-        form.show();
+        test::ShownForm1 form(test::Speech::Recorded);
+        const std::vector<std::string>& played = form.played.paths;
         auto* text2 = form.findChild<QLineEdit*>("Text2");
         for (const QString& typed : {QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"),
                                      QStringLiteral("Как дела?"), QStringLiteral("\u0000\uFFFF\U0001F600")}) {
@@ -77,8 +74,7 @@ private slots:
 
     void aThousandSpeechClicksInARow()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
         const QString english = form.findChild<QLineEdit*>("Text1")->text();
         for (int i = 0; i < 1000; ++i)

@@ -11,6 +11,7 @@
 #include "support/app_setup.h"
 #include "support/entry_counts.h"
 #include "support/form1_marks.h"
+#include "support/form1_fixture.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -62,8 +63,7 @@ private slots:
         const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
         const QByteArray seedNote = "seed " + QByteArray::number(seed);
 
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         auto* text1 = form.findChild<QLineEdit*>("Text1");
         auto* text2 = form.findChild<QLineEdit*>("Text2");
         std::map<QString, QWidget*> buttons;

@@ -4,6 +4,7 @@
 #include "browse/subject_cursors.h"
 #include "catalogue/phrase_catalogue.h"
 #include "sound/sound_lookup.h"
+#include "support/recording_sink.h"
 
 #include <QtTest>
 
@@ -97,9 +98,9 @@ QStringList asList(const std::vector<std::string>& paths)
 
 QStringList pathsPlayed(Language language, std::string_view box, std::string_view directory)
 {
-    std::vector<std::string> paths;
-    playMatchingEntries(catalogue(), language, box, directory, [&](std::string& path) { paths.push_back(path); });
-    return asList(paths);
+    test::RecordingSink played;
+    playMatchingEntries(catalogue(), language, box, directory, played.sink());
+    return asList(played.paths);
 }
 
 } // namespace

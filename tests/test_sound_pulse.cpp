@@ -9,6 +9,7 @@
 #include "app/form1.h"
 #include "support/app_setup.h"
 #include "support/monitor_recording.h"
+#include "support/form1_fixture.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -129,8 +130,7 @@ private slots:
         test::MonitorRecorder monitor;
         QVERIFY2(monitor.start(qEnvironmentVariable("QUORVEL_PULSE_SINK")), "parec (pulseaudio-utils) cannot record");
 
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mouseClick(form.findChild<QAbstractButton*>("Command6e"), Qt::LeftButton);
         QCOMPARE(form.findChild<QLineEdit*>("Text2")->text().toStdString(), std::string(form.catalogue().entry(6, 1).polish));
