@@ -6,6 +6,7 @@
 #include "catalogue/catalogue_data.h"
 #include "catalogue/phrase_catalogue.h"
 #include "font_advances.h"
+#include "platform/strings.h"
 #include "support/catalogue_rows.h"
 
 #include <QtTest>
@@ -102,7 +103,7 @@ std::optional<std::string> stripped(std::string_view text)
     return out;
 }
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+using platform::toQString;
 
 
 } // namespace
@@ -134,8 +135,8 @@ private slots:
     {
         std::set<std::string_view> seen;
         for (const PhraseText& row : phraseTexts()) {
-            QVERIFY2(seen.insert(row.english).second, qPrintable(q(row.english)));
-            QVERIFY2(seen.insert(row.polish).second, qPrintable(q(row.polish)));
+            QVERIFY2(seen.insert(row.english).second, qPrintable(toQString(row.english)));
+            QVERIFY2(seen.insert(row.polish).second, qPrintable(toQString(row.polish)));
         }
         QCOMPARE(int(seen.size()), 128);
     }
@@ -157,7 +158,7 @@ private slots:
         for (std::string_view text : {row.english, row.polish}) {
             QVERIFY(!text.empty());
             for (char c : text)
-                QVERIFY2(isPrintableAscii(c), qPrintable(q(text)));
+                QVERIFY2(isPrintableAscii(c), qPrintable(toQString(text)));
             // Text2 and Text1 show one line without scrolling.
             QVERIFY2(textWidth(text) <= 590, qPrintable(QString::number(textWidth(text))));
         }
@@ -170,12 +171,12 @@ private slots:
         QCOMPARE(row.english.size() == 30, shortest);
         for (std::string_view text : {row.english, row.polish}) {
             if (!(longest && text == row.polish) && !(shortest && text == row.english))
-                QVERIFY2(text.size() > 30 && text.size() < 104, qPrintable(q(text)));
+                QVERIFY2(text.size() > 30 && text.size() < 104, qPrintable(toQString(text)));
         }
 
         const std::optional<std::string> plain = stripped(row.polishWithDiacritics);
-        QVERIFY2(plain, qPrintable(q(row.polishWithDiacritics)));
-        QCOMPARE(q(*plain), q(row.polish));
+        QVERIFY2(plain, qPrintable(toQString(row.polishWithDiacritics)));
+        QCOMPARE(toQString(*plain), toQString(row.polish));
     }
 
     void quotedEntries_data()
@@ -197,8 +198,8 @@ private slots:
         QFETCH(QString, polish);
         const PhraseText* row = test::findRow(subject, entry);
         QVERIFY(row);
-        QCOMPARE(q(row->english), english);
-        QCOMPARE(q(row->polish), polish);
+        QCOMPARE(toQString(row->english), english);
+        QCOMPARE(toQString(row->polish), polish);
     }
 
     void waveFileNames_data()
@@ -241,7 +242,7 @@ private slots:
                 const PhraseEntry& e = catalogue.entry(s.number, n);
                 QCOMPARE(e.subject, s.number);
                 QCOMPARE(e.entry, n);
-                QCOMPARE(q(e.english), q(test::findRow(s.number, n)->english));
+                QCOMPARE(toQString(e.english), toQString(test::findRow(s.number, n)->english));
                 QVERIFY(names.insert(e.englishWaveFile()).second);
                 QVERIFY(names.insert(e.polishWaveFile()).second);
             }

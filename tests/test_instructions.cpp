@@ -10,6 +10,7 @@
 #include "platform/classic_look.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
+#include "platform/strings.h"
 #include "support/app_setup.h"
 #include "support/form1_fixture.h"
 
@@ -543,8 +544,8 @@ private slots:
 
         QTest::mouseClick(form.controls().widget("Command6e"), Qt::LeftButton);
         const PhraseEntry& housing = form.catalogue().entry(6, 1);
-        QCOMPARE(form.controls().get<QLineEdit>("Text1")->text(), QString::fromUtf8(housing.english.data(), qsizetype(housing.english.size())));
-        QCOMPARE(form.controls().get<QLineEdit>("Text2")->text(), QString::fromUtf8(housing.polish.data(), qsizetype(housing.polish.size())));
+        QCOMPARE(form.controls().get<QLineEdit>("Text1")->text(), platform::toQString(housing.english));
+        QCOMPARE(form.controls().get<QLineEdit>("Text2")->text(), platform::toQString(housing.polish));
         QTest::mouseClick(form.controls().widget("Command3p"), Qt::LeftButton);
         QCOMPARE(form.cursors().cursor(3), 1);
 

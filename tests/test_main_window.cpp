@@ -4,6 +4,7 @@
 
 #include "app/form1.h"
 #include "platform/controls.h"
+#include "platform/strings.h"
 #include "support/app_setup.h"
 #include "support/form1_fixture.h"
 
@@ -249,8 +250,8 @@ private slots:
             const auto caption = [&](char language) {
                 return form.findChild<QAbstractButton*>(QStringLiteral("Command%1%2").arg(s.number).arg(QLatin1Char(language)))->text();
             };
-            QCOMPARE(caption('e'), QString::fromLatin1(s.englishCaption.data(), qsizetype(s.englishCaption.size())));
-            QCOMPARE(caption('p'), QString::fromLatin1(s.polishCaption.data(), qsizetype(s.polishCaption.size())));
+            QCOMPARE(caption('e'), platform::toQString(s.englishCaption));
+            QCOMPARE(caption('p'), platform::toQString(s.polishCaption));
         }
     }
 

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <map>
 #include <set>
 
@@ -79,54 +81,72 @@ private slots:
         QVERIFY(visibleMarks(form).empty());
     }
 
+    void everyEntryShowsItsMarksOverItsLetters_data()
+    {
+        QTest::addColumn<int>("subject");
+        QTest::addColumn<int>("entry");
+        const PhraseCatalogue catalogue;
+        for (const PhraseEntry& e : catalogue.entries())
+            QTest::addRow("%d.%d", e.subject, e.entry) << e.subject << e.entry;
+    }
+
     void everyEntryShowsItsMarksOverItsLetters()
     {
+        QFETCH(int, subject);
+        QFETCH(int, entry);
         test::ShownForm1 form;
-        for (const PhraseEntry& e : form.catalogue().entries()) {
-            showEntry(form, e.subject, e.entry);
-            const QByteArray key = QByteArray::number(e.subject) + "." + QByteArray::number(e.entry);
+        // From the entry before it in catalogue order, so that its marks
+        // must go as these come.
+        const auto entries = form.catalogue().entries();
+        const auto row = std::find_if(entries.begin(), entries.end(),
+                                      [&](const PhraseEntry& p) { return p.subject == subject && p.entry == entry; });
+        QVERIFY(row != entries.end());
+        if (row != entries.begin())
+            showEntry(form, (row - 1)->subject, (row - 1)->entry);
+        const PhraseEntry& e = *row;
+        showEntry(form, e.subject, e.entry);
+        const QByteArray key = QByteArray::number(e.subject) + "." + QByteArray::number(e.entry);
 
-            std::set<QString> expected;
-            for (const MarkPlacement& m : e.marks)
-                expected.insert(memberName(m.kind, m.slot));
-            QVERIFY2(visibleMarks(form) == expected, key.constData());
+        std::set<QString> expected;
+        for (const MarkPlacement& m : e.marks)
+            expected.insert(memberName(m.kind, m.slot));
+        QVERIFY2(visibleMarks(form) == expected, key.constData());
 
-            const test::Grab grab(&form);
-            const std::string_view text = e.polish;
-            for (const MarkPlacement& m : e.marks) {
-                const QByteArray what = key + " " + memberName(m.kind, m.slot).toLatin1();
-                const QPoint at = markPosition(form, m.kind, m.slot);
-                QCOMPARE(at, QPoint(pixels(m.left), pixels(m.top)));
+        const test::Grab grab(&form);
+        const std::string_view text = e.polish;
+        for (const MarkPlacement& m : e.marks) {
+            const QByteArray what = key + " " + memberName(m.kind, m.slot).toLatin1();
+            const QPoint at = markPosition(form, m.kind, m.slot);
+            QCOMPARE(at, QPoint(pixels(m.left), pixels(m.top)));
 
-                // The mark's own ink, found in the pixels of its rectangle.
-                const QSize size = m.kind == MarkKind::Slash ? QSize(2, 2) : m.kind == MarkKind::Hook ? QSize(5, 3) : QSize(5, 2);
-                const QRgb ink = m.kind == MarkKind::Slash ? kSlashInk : kHookAndDotInk;
-                std::set<int> markColumns;
-                int inkPixels = 0;
-                for (int y = at.y(); y < at.y() + size.height(); ++y)
-                    for (int x = at.x(); x < at.x() + size.width(); ++x)
-                        if (grab.at(x, y) == ink) {
-                            markColumns.insert(x);
-                            ++inkPixels;
-                        }
-                const int expectedInk = m.kind == MarkKind::Hook ? 3 : m.kind == MarkKind::Slash ? 2 : 1;
-                QVERIFY2(inkPixels == expectedInk, what.constData());
+            // The mark's own ink, found in the pixels of its rectangle.
+            const QSize size = m.kind == MarkKind::Slash ? QSize(2, 2) : m.kind == MarkKind::Hook ? QSize(5, 3) : QSize(5, 2);
+            const QRgb ink = m.kind == MarkKind::Slash ? kSlashInk : kHookAndDotInk;
+            std::set<int> markColumns;
+            int inkPixels = 0;
+            for (int y = at.y(); y < at.y() + size.height(); ++y)
+                for (int x = at.x(); x < at.x() + size.width(); ++x)
+                    if (grab.at(x, y) == ink) {
+                        markColumns.insert(x);
+                        ++inkPixels;
+                    }
+            const int expectedInk = m.kind == MarkKind::Hook ? 3 : m.kind == MarkKind::Slash ? 2 : 1;
+            QVERIFY2(inkPixels == expectedInk, what.constData());
 
-                // The letter whose cell holds the mark's first ink column.
-                int cellLeft = kTextOrigin;
-                std::size_t letter = 0;
-                while (letter < text.size() && cellLeft + test::advance(text[letter]) <= *markColumns.begin())
-                    cellLeft += test::advance(text[letter++]);
-                QVERIFY2(letter < text.size(), what.constData());
-                QVERIFY2(canServe(m.kind, text[letter]), (what + " over '" + text[letter] + "'").constData());
+            // The letter whose cell holds the mark's first ink column.
+            int cellLeft = kTextOrigin;
+            std::size_t letter = 0;
+            while (letter < text.size() && cellLeft + test::advance(text[letter]) <= *markColumns.begin())
+                cellLeft += test::advance(text[letter++]);
+            QVERIFY2(letter < text.size(), what.constData());
+            QVERIFY2(canServe(m.kind, text[letter]), (what + " over '" + text[letter] + "'").constData());
 
-                // And the glyph's ink shares a column with the mark's.
-                bool shared = false;
-                for (int x = cellLeft; x < cellLeft + test::advance(text[letter]); ++x)
-                    for (int y = kGlyphRowsTop; y <= kGlyphRowsBottom; ++y)
-                        shared = shared || (grab.at(x, y) == kTextInk && markColumns.count(x));
-                QVERIFY2(shared, (what + " beside the ink of '" + text[letter] + "'").constData());
-            }
+            // And the glyph's ink shares a column with the mark's.
+            bool shared = false;
+            for (int x = cellLeft; x < cellLeft + test::advance(text[letter]); ++x)
+                for (int y = kGlyphRowsTop; y <= kGlyphRowsBottom; ++y)
+                    shared = shared || (grab.at(x, y) == kTextInk && markColumns.count(x));
+            QVERIFY2(shared, (what + " beside the ink of '" + text[letter] + "'").constData());
         }
     }
 

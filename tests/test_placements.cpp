@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue_data.h"
 #include "font_advances.h"
+#include "platform/strings.h"
 #include "support/catalogue_rows.h"
 #include "marks/mark_letters.h"
 #include "marks/placement_lists.h"
@@ -107,7 +108,7 @@ int expectedTop(int subject, int entry, const MarkPlacement& m)
 
 QRect rect(const MarkPlacement& m) { return {QPoint(m.left, m.top), kSize[index(m.kind)]}; }
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+using platform::toQString;
 
 QString describe(const MarkPlacement& m)
 {
@@ -274,9 +275,9 @@ private slots:
         const std::string_view expected = subject == 6 && entry == 4
             ? std::string_view("Czy mogę otworzyć okno i przewietrzyc trochę tutaj?")
             : row.polishWithDiacritics;
-        QCOMPARE(q(made), q(expected));
+        QCOMPARE(toQString(made), toQString(expected));
         if (subject == 6 && entry == 4)
-            QCOMPARE(q(row.polishWithDiacritics), QString("Czy mogę otworzyć okno i przewietrzyć trochę tutaj?"));
+            QCOMPARE(toQString(row.polishWithDiacritics), QString("Czy mogę otworzyć okno i przewietrzyć trochę tutaj?"));
     }
 
     // What a screen reader hears at each mark: the letter it completes, from

@@ -91,8 +91,8 @@ private slots:
                 c = c % entryCounts[std::size_t(s - 1)] + 1;
                 model.arrowsVisible = c != entryCounts[std::size_t(s - 1)];
                 const PhraseEntry& e = form.catalogue().entry(s, c);
-                model.text1 = QString::fromUtf8(e.english.data(), qsizetype(e.english.size()));
-                model.text2 = QString::fromUtf8(e.polish.data(), qsizetype(e.polish.size()));
+                model.text1 = platform::toQString(e.english);
+                model.text2 = platform::toQString(e.polish);
                 model.marks.clear();
                 for (const MarkPlacement& m : e.marks)
                     model.marks[memberName(m.kind, m.slot)] = QPoint(pixels(m.left), pixels(m.top));
@@ -162,3 +162,4 @@ private slots:
 
 QTEST_MAIN(TestSoak)
 #include "test_soak.moc"
+#include "platform/strings.h"

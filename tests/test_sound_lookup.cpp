@@ -130,14 +130,23 @@ private slots:
 
     // Every entry, both languages: its own text, and nothing else, plays
     // its own file.
+    void everyEntryFindsItsOwnFile_data()
+    {
+        QTest::addColumn<int>("subject");
+        QTest::addColumn<int>("entry");
+        for (const PhraseEntry& e : catalogue().entries())
+            QTest::addRow("%d.%d", e.subject, e.entry) << e.subject << e.entry;
+    }
+
     void everyEntryFindsItsOwnFile()
     {
-        for (const PhraseEntry& e : catalogue().entries()) {
-            for (const Language language : {E, P}) {
-                const bool english = language == E;
-                const std::string file = english ? e.englishWaveFile() : e.polishWaveFile();
-                QCOMPARE(pathsPlayed(language, english ? e.english : e.polish, "d"), asList({"d" + file}));
-            }
+        QFETCH(int, subject);
+        QFETCH(int, entry);
+        const PhraseEntry& e = catalogue().entry(subject, entry);
+        for (const Language language : {E, P}) {
+            const bool english = language == E;
+            const std::string file = english ? e.englishWaveFile() : e.polishWaveFile();
+            QCOMPARE(pathsPlayed(language, english ? e.english : e.polish, "d"), asList({"d" + file}));
         }
     }
 };
