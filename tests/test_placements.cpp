@@ -296,7 +296,7 @@ private slots:
         for (std::size_t i = 0; i < marks.size(); ++i) {
             const Reading reading = readUnder(row, marks[i]);
             QVERIFY2(reading.serves, qPrintable(describe(marks[i])));
-            QCOMPARE(q(letters[i]), q(reading.serves->diacritic));
+            QCOMPARE(toQString(letters[i]), toQString(reading.serves->diacritic));
         }
     }
 
@@ -330,7 +330,7 @@ private slots:
         const QByteArray utf8 = sentence.toUtf8();
         QStringList got;
         for (const std::string& l : completedLetters(std::string_view(utf8.constData(), std::size_t(utf8.size())), marks))
-            got << q(l);
+            got << toQString(l);
         QCOMPARE(got, letters);
     }
 
