@@ -65,7 +65,7 @@ Form1::Form1()
     setWindowIcon(resources::windowIcon());
     platform::setUpTopLevel(this, platform::BorderStyle::Sizable, kForm1Width, kForm1Height);
     platform::centreOnScreen(this);
-    platform::nameControls(this, form1AccessibleNames());
+    platform::nameControls(controls_, form1AccessibleNames());
     connectEvents();
     load();
 }

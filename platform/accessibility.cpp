@@ -1,6 +1,7 @@
 #include "platform/accessibility.h"
 
 #include "platform/classic_label.h"
+#include "platform/control_table.h"
 #include "platform/controls.h"
 #include "platform/strings.h"
 
@@ -59,11 +60,10 @@ void installAccessibility()
     Q_UNUSED(installed);
 }
 
-void nameControls(QWidget* window, std::span<const AccessibleText> names)
+void nameControls(const Controls& controls, std::span<const AccessibleText> names)
 {
     for (const AccessibleText& n : names)
-        if (auto* w = window->findChild<QWidget*>(toQString(n.control)))
-            w->setAccessibleName(toQString(n.name));
+        controls.widget(n.control)->setAccessibleName(toQString(n.name));
 }
 
 QString readableText(const QString& caption)

@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
-class QWidget;
-
 namespace quorvel::platform {
+
+class Controls;
 
 // What assistive technology is told of the control kinds of this program:
 // picture boxes are images, and take the focus only while they are shown;
@@ -21,9 +21,9 @@ struct AccessibleText {
     std::string_view name;
 };
 
-// Names the window's controls; a name for a control the window lacks is
-// ignored.
-void nameControls(QWidget* window, std::span<const AccessibleText> names);
+// Names the window's controls; a name for a control the window lacks throws
+// MissingControl, as the window is built.
+void nameControls(const Controls& controls, std::span<const AccessibleText> names);
 
 // A caption as a screen reader should read it: one line a line, without
 // the line breaks it ends with.

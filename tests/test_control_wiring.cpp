@@ -3,12 +3,14 @@
 // stops the build with MissingControl in every build type: never a null
 // control found at the first click.
 
+#include "app/accessible_names.h"
 #include "app/form1.h"
 #include "catalogue/phrase_catalogue.h"
 #include "app/form1_layout.h"
 #include "help/frm_instructions.h"
 #include "help/instructions_layout.h"
 #include "marks/mark_pools.h"
+#include "platform/accessibility.h"
 #include "platform/control_table.h"
 
 #include <QtTest>
@@ -46,10 +48,12 @@ void wire(Window window, const std::vector<ControlRow>& table)
 {
     QWidget host;
     const platform::Controls controls = platform::buildControls(&host, table);
-    if (window == Window::Main)
+    if (window == Window::Main) {
         Form1Controls typed(controls);
-    else
+        platform::nameControls(controls, form1AccessibleNames());
+    } else {
         InstructionsControls typed(controls);
+    }
     const MarkPools pools(controls, table);
     if (window == Window::Main) {
         const PhraseCatalogue catalogue;
@@ -149,6 +153,8 @@ private slots:
         const platform::Controls controls = platform::buildControls(&host, form1Controls());
         QVERIFY_THROWS_EXCEPTION(MissingControl, controls.widget("Text3"));
         QVERIFY_THROWS_EXCEPTION(MissingControl, controls.get<platform::TextBox>("Command101"));
+        const platform::AccessibleText misspelt[] = {{"Picture3", "arrow"}};
+        QVERIFY_THROWS_EXCEPTION(MissingControl, platform::nameControls(controls, misspelt));
         QCOMPARE(controls.get<platform::TextBox>("Text2")->objectName(), QStringLiteral("Text2"));
     }
 };
