@@ -13,6 +13,7 @@
 #include "platform/strings.h"
 #include "support/app_setup.h"
 #include "support/form1_fixture.h"
+#include "support/instructions_fixture.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -28,6 +29,9 @@
 #include <vector>
 
 using namespace quorvel;
+using test::clickHelp;
+using test::instructionWindows;
+using test::openThroughHelp;
 
 namespace {
 
@@ -184,36 +188,9 @@ constexpr int px(int twips) { return platform::twipsToPixels(twips); }
 const QRgb kMaroon = qRgb(128, 0, 0);
 const QRgb kWhite = qRgb(255, 255, 255);
 
-QList<FrmInstructions*> instructionWindows()
-{
-    QList<FrmInstructions*> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* instructions = qobject_cast<FrmInstructions*>(w))
-            windows << instructions;
-    return windows;
-}
-
 platform::ClassicLabel* label(const QWidget* window, const char* name)
 {
     return window->findChild<platform::ClassicLabel*>(QLatin1String(name));
-}
-
-void clickHelp(Form1& form)
-{
-    QTest::mouseClick(form.controls().widget("Command103"), Qt::LeftButton);
-}
-
-// Opens the window through the main window's button and waits until it is
-// on screen and active.
-FrmInstructions* openThroughHelp(Form1& form)
-{
-    clickHelp(form);
-    const QList<FrmInstructions*> windows = instructionWindows();
-    if (windows.size() != 1)
-        return nullptr;
-    if (!QTest::qWaitForWindowActive(windows.front()))
-        return nullptr;
-    return windows.front();
 }
 
 std::vector<QPoint> markPositions(const QWidget* window)

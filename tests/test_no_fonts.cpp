@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/module1.h"
 #include "support/form1_fixture.h"
+#include "support/instructions_fixture.h"
 #include "platform/fonts.h"
 
 #include <QLineEdit>
@@ -28,11 +29,10 @@ private slots:
         QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), QStringLiteral("Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?"));
         QTest::mouseClick(form.findChild<QWidget*>("Command102"), Qt::LeftButton);
         QCOMPARE(form.played.paths.size(), std::size_t(1));
-        QTest::mouseClick(form.findChild<QWidget*>("Command103"), Qt::LeftButton);
-        QWidget* help = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FrmInstructions"))
-                help = w;
+        test::clickHelp(form);
+        const QList<FrmInstructions*> windows = test::instructionWindows();
+        QCOMPARE(windows.size(), 1);
+        QWidget* help = windows.front();
         QVERIFY(help && help->isVisible());
         form.grab(); // draws without the faces
         help->close();
