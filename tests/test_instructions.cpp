@@ -302,8 +302,7 @@ private slots:
     // with its diacritics, which taken off give the caption letter for letter.
     void labelsReadAsTheirTexts()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
         const auto readable = [](QString text) {

@@ -275,8 +275,7 @@ private slots:
     // letter they complete while shown and are not focusable while hidden.
     void accessibleNamesAndStates()
     {
-        Form1 form;
-        form.show();
+        test::ShownForm1 form;
         const auto a11y = [&](const char* name) {
             return QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(name));
         };
