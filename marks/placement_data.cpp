@@ -124,8 +124,8 @@ constexpr MarkPlacement k3_2[] = {
 constexpr MarkPlacement k3_3[] = {
     {Slash, 0, 1605, 2110},
     {Slash, 1, 3805, 2110},
-    {Slash, 2, 4695, 2110},
-    {Slash, 3, 5035, 2110},
+    {Slash, 2, 4875, 2110},
+    {Slash, 3, 5215, 2110},
     {Dot, 0, 2805, 2110},
 };
 // 3.4 Podróżowałbyś ... przyjaciółmi: ó ł ś ó ł ż
@@ -215,9 +215,9 @@ constexpr MarkPlacement k5_2[] = {
     {Slash, 2, 3520, 2110},
     {Dot, 0, 3705, 2110},
 };
-// 5.3 Ten ... mniejszy: ę ł
+// 5.3 Ten ... ciasny: ę ł
 constexpr MarkPlacement k5_3[] = {
-    {Hook, 0, 3990, 2250},
+    {Hook, 0, 4545, 2250},
     {Slash, 0, 855, 2110},
 };
 // 5.4 To ... taniego: ę ć ś ó
@@ -479,13 +479,13 @@ constexpr MarkPlacement k12_4[] = {
     {Slash, 2, 2160, 2110},
     {Slash, 3, 4050, 2110},
 };
-// 12.5 Jeśli ... czas: ą ą ś ó ż
+// 12.5 Jeśli ... zdąży: ą ą ś ó ż
 constexpr MarkPlacement k12_5[] = {
     {Hook, 0, 2325, 2250},
-    {Hook, 1, 2670, 2250},
+    {Hook, 1, 3570, 2250},
     {Slash, 0, 610, 2110},
     {Slash, 1, 2055, 2110},
-    {Dot, 0, 2760, 2110},
+    {Dot, 0, 3660, 2110},
 };
 // 12.6 Ma ... dnia: ę ę ę ł ś ł
 constexpr MarkPlacement k12_6[] = {
