@@ -74,11 +74,20 @@ private slots:
 
     void aThousandSpeechClicksInARow()
     {
-        test::ShownForm1 form;
+        // Every path is still played through the real sound device.
+        test::ShownForm1 form(test::Speech::RecordedAndPlayed);
+        const std::vector<std::string>& played = form.played.paths;
         QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
         const QString english = form.findChild<QLineEdit*>("Text1")->text();
-        for (int i = 0; i < 1000; ++i)
+        std::vector<std::string> expected;
+        const std::string directory = QCoreApplication::applicationDirPath().toStdString();
+        for (int i = 0; i < 1000; ++i) {
             QTest::mouseClick(form.findChild<QWidget*>(i % 2 ? "Command101" : "Command102"), Qt::LeftButton);
+            expected.push_back(directory + (i % 2 ? "\\WE6.wav" : "\\WP6.wav"));
+        }
+        QCOMPARE(played.size(), expected.size());
+        for (std::size_t i = 0; i < played.size(); ++i)
+            QVERIFY2(played[i] == expected[i], qPrintable(QString("click %1 played %2").arg(i + 1).arg(QString::fromStdString(played[i]))));
         QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), english);
         QCOMPARE(form.cursors().cursor(6), 1);
         QVERIFY(form.findChild<QWidget*>("Picture4(1)")->isVisible());

@@ -1,7 +1,10 @@
 // A seeded random run of user events against a small reference model of
 // what the window must show: the subject cursors, the arrows, both texts,
 // the visible marks with their positions, and whether the instructions
-// window is open. After every event the window must equal the model.
+// window is open. After every event the window must equal the model, and
+// the paths the event handed to the sound call must be the ones the model
+// says it plays: a speech click plays the file of the entry whose text its
+// box holds, or nothing; every other event plays nothing.
 //
 // QUORVEL_SOAK_EVENTS sets the length (10,000 by default; CI runs a
 // million) and QUORVEL_SOAK_SEED repeats a run; the seed is printed when a
@@ -63,7 +66,12 @@ private slots:
         const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
         const QByteArray seedNote = "seed " + QByteArray::number(seed);
 
-        test::ShownForm1 form;
+        // What the window hands the sound call, which still plays it (SDL's
+        // dummy driver).
+        test::ShownForm1 form(test::Speech::RecordedAndPlayed);
+        std::vector<std::string>& played = form.played.paths;
+        const std::string directory = QCoreApplication::applicationDirPath().toStdString();
+        qint64 plays = 0;
         auto* text1 = form.findChild<QLineEdit*>("Text1");
         auto* text2 = form.findChild<QLineEdit*>("Text2");
         std::map<QString, QWidget*> buttons;
@@ -82,6 +90,8 @@ private slots:
         for (qint64 event = 0; event < events; ++event) {
             const int roll = pick(100);
             QByteArray what;
+            std::vector<std::string> shouldPlay;
+            played.clear();
             if (roll < 50) {
                 const int s = 1 + pick(12);
                 const bool english = pick(2);
@@ -119,8 +129,13 @@ private slots:
                 if (at > 0)
                     text.remove(at - 1, 1);
             } else if (roll < 90) {
-                what = "say it";
-                QTest::mouseClick(buttons[pick(2) ? QStringLiteral("Command101") : QStringLiteral("Command102")], Qt::LeftButton);
+                const bool english = pick(2);
+                what = english ? "say it in English" : "say it in Polish";
+                QTest::mouseClick(buttons[english ? QStringLiteral("Command101") : QStringLiteral("Command102")], Qt::LeftButton);
+                const std::string boxText = (english ? model.text1 : model.text2).toStdString();
+                for (const PhraseEntry& e : form.catalogue().entries())
+                    if ((english ? e.english : e.polish) == boxText)
+                        shouldPlay.push_back(directory + (english ? e.englishWaveFile() : e.polishWaveFile()));
             } else if (roll < 95) {
                 what = "help";
                 QTest::mouseClick(buttons[QStringLiteral("Command103")], Qt::LeftButton);
@@ -140,6 +155,12 @@ private slots:
             }
 
             const QByteArray where = seedNote + ", event " + QByteArray::number(event) + ": " + what;
+            QVERIFY2(played == shouldPlay,
+                     (where + ": played " + QByteArray::number(qsizetype(played.size())) + " paths, first " +
+                      QByteArray(played.empty() ? "none" : played.front().c_str()) + "; the model plays " +
+                      QByteArray(shouldPlay.empty() ? "none" : shouldPlay.front().c_str()))
+                         .constData());
+            plays += qint64(played.size());
             QVERIFY2(text1->text() == model.text1, where.constData());
             QVERIFY2(text2->text() == model.text2, where.constData());
             QVERIFY2(form.findChild<QWidget*>("Picture1")->isVisible() == model.arrowsVisible, where.constData());
@@ -157,6 +178,7 @@ private slots:
         }
         for (QWidget* w : openInstructionWindows())
             w->close();
+        qInfo("%s: %lld events, %lld sounds played, each the model's", seedNote.constData(), events, plays);
     }
 };
 

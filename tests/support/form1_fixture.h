@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/form1.h"
+#include "sound/mod_sound.h"
 #include "support/recording_sink.h"
 
 #include <QtTest>
@@ -9,17 +10,19 @@
 
 namespace quorvel::test {
 
-enum class Speech { ToTheSoundDevice, Recorded };
+enum class Speech { ToTheSoundDevice, Recorded, RecordedAndPlayed };
 
 // The main window as a test meets it: built and shown. With
 // Speech::Recorded its speech buttons hand their paths to `played`
-// instead of the sound device.
+// instead of the sound device; with Speech::RecordedAndPlayed to both.
 class ShownForm1 : public Form1 {
 public:
     explicit ShownForm1(Speech speech = Speech::ToTheSoundDevice)
     {
         if (speech == Speech::Recorded)
             setSoundOutput(played.sink());
+        else if (speech == Speech::RecordedAndPlayed)
+            setSoundOutput(played.sinkThrough(&modSound::PlaySoundFile));
         show();
     }
 

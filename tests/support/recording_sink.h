@@ -3,6 +3,7 @@
 #include "sound/sound_lookup.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel::test {
@@ -15,6 +16,14 @@ struct RecordingSink {
     PlaySink sink()
     {
         return [this](const std::string& path) { paths.push_back(path); };
+    }
+    // Keeps every path and still hands it on, to the real sound call.
+    PlaySink sinkThrough(PlaySink next)
+    {
+        return [this, next = std::move(next)](std::string& path) {
+            paths.push_back(path);
+            next(path);
+        };
     }
 };
 
