@@ -207,7 +207,10 @@ private slots:
         QTest::mouseClick(form.findChild<QWidget*>("Command1e"), Qt::LeftButton);
         QTest::mouseClick(form.findChild<QWidget*>("Command103"), Qt::LeftButton);
         QTest::mouseClick(form.findChild<QWidget*>("Command6p"), Qt::LeftButton);
-        QTest::qWait(int(recordingMs) + 700);
+        // Until the driver has written the whole recording and 300 ms more;
+        // a busy machine only makes that take longer.
+        const qint64 wantBytes = (qint64(recording.frames()) * 44100 / recording.rate + 44100 * 3 / 10) * 4;
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(output).size() >= wantBytes, 30000);
         platform::closeSoundDevice();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FrmInstructions"))
