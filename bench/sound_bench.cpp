@@ -9,6 +9,10 @@
 //   The recording's own lead-in silence is given too, and taken off.
 // - UI thread: the time the click's handler keeps the event loop.
 // - A 1 MB text typed into Text2: the click, and the lookup alone.
+// - Gaps under load: with one busy loop per core, a steady tone of the
+//   given length (a wave file sox made) is played through PlaySoundFile,
+//   and every run of 5 ms or more without sound between its first and last
+//   sound at the server is a gap: the tone has none of its own.
 
 #include "app/form1.h"
 #include "app/module1.h"
@@ -25,6 +29,7 @@
 #include <QtEndian>
 
 #include <signal.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +107,42 @@ public:
     }
 
     // The first loud sample at or after the one recorded at `from`, or -1.
+    struct Gaps {
+        int count = 0;       // silent runs of at least minFrames
+        double longestMs = 0; // the longest silent run
+        double soundingMs = 0; // first to last loud sample
+    };
+
+    // The silent runs between the first and the last loud sample recorded
+    // at or after `from`.
+    Gaps gapsAfter(Clock::time_point from, std::size_t minFrames)
+    {
+        std::lock_guard lock(mutex_);
+        const double seconds = std::chrono::duration<double>(from - start_).count();
+        std::size_t first = samples_.size(), last = 0;
+        for (std::size_t i = std::size_t(std::max(0.0, seconds * kRate)); i < samples_.size(); ++i)
+            if (std::abs(samples_[i]) > kLoud) {
+                first = std::min(first, i);
+                last = i;
+            }
+        Gaps gaps;
+        if (first >= last)
+            return gaps;
+        gaps.soundingMs = 1000.0 * double(last - first) / kRate;
+        std::size_t quiet = 0;
+        for (std::size_t i = first; i <= last; ++i) {
+            if (std::abs(samples_[i]) > kLoud) {
+                if (quiet >= minFrames)
+                    ++gaps.count;
+                gaps.longestMs = std::max(gaps.longestMs, 1000.0 * double(quiet) / kRate);
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
+        return gaps;
+    }
+
     long firstLoudAfter(Clock::time_point from)
     {
         std::lock_guard lock(mutex_);
@@ -174,6 +215,30 @@ void wait(int ms)
     QTest::qWait(ms);
 }
 
+// One process per core, each spinning until it is killed.
+std::vector<pid_t> startBusyLoops()
+{
+    std::vector<pid_t> loops;
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long i = 0; i < cores; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0)
+            for (;;)
+                asm volatile("" ::: "memory");
+        if (pid > 0)
+            loops.push_back(pid);
+    }
+    return loops;
+}
+
+void stopBusyLoops(const std::vector<pid_t>& loops)
+{
+    for (pid_t pid : loops)
+        kill(pid, SIGKILL);
+    for (pid_t pid : loops)
+        waitpid(pid, nullptr, 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -184,6 +249,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
+    const char* tone = argc > 3 ? argv[2] : nullptr;
+    const int toneSeconds = argc > 3 ? std::atoi(argv[3]) : 0;
 
     prepareApplicationAttributes();
     QApplication app(argc, argv);
@@ -261,5 +328,18 @@ int main(int argc, char** argv)
     std::printf("1 MB typed text (%lld characters held by Text2): click median %.3f ms, max %.3f; lookup alone median %.4f ms\n",
                 static_cast<long long>(text2->text().size()), median(clickTimes),
                 *std::max_element(clickTimes.begin(), clickTimes.end()), median(lookupTimes));
+
+    if (tone) {
+        const std::vector<pid_t> loops = startBusyLoops();
+        wait(500); // every core taken before the sound starts
+        const auto started = Clock::now();
+        std::string path = tone;
+        modSound::PlaySoundFile(path);
+        wait(toneSeconds * 1000 + 500);
+        stopBusyLoops(loops);
+        const Capture::Gaps gaps = capture.gapsAfter(started, std::size_t(kRate * 5 / 1000));
+        std::printf("a %d s tone with %zu busy loops: %d gaps of 5 ms or more, longest silence %.1f ms, %.0f ms sounding\n",
+                    toneSeconds, loops.size(), gaps.count, gaps.longestMs, gaps.soundingMs);
+    }
     return 0;
 }

@@ -30,6 +30,30 @@ std::atomic<bool> releasing = false;
 std::optional<std::chrono::steady_clock::time_point> lastFailure;
 constexpr auto kRetryAfter = std::chrono::seconds(1);
 
+// SDL's buffer, in frames at 44 100 Hz: it sets both the delay from click to
+// sound and how long the audio thread may be kept from the processor before
+// the server runs dry. Measured through PulseAudio (bench/sound_bench.sh,
+// recordings without lead-in, 20 s tone with one busy loop per core on a
+// machine already loaded by other work), median click to sound / gaps of
+// 5 ms or more per run:
+//    256 frames:  8 ms / 12 to 72 gaps
+//    512 frames: 17 ms /  0 to 20, typically 3
+//    768 frames: 19 ms /  1 to 16, typically 1
+//   1024 frames: 20 ms /  0 to 5, typically 0 or 1, but its first click
+//                often took 28 to 31 ms
+//   2048 frames: 43 ms /  none
+// 768 is the largest that keeps the median under 20 ms and the first click
+// under 25 ms; there the runs' gaps came with the machine's other load, not
+// from every run.
+//
+// The audio thread's priority is left to SDL: it asks for "time critical"
+// for it, which on Linux is nice -20 where allowed and otherwise what
+// RealtimeKit grants. SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL asks for
+// SCHED_RR through RealtimeKit alone; on a machine without RealtimeKit it
+// left the thread at nice 0, and the gaps at 512 frames rose from 3 and 16
+// to 24 and 48, so it is not set.
+constexpr int kBufferFrames = 768;
+
 bool failed()
 {
     lastFailure = std::chrono::steady_clock::now();
@@ -110,11 +134,7 @@ bool openDevice()
     silenceLibraries();
     if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
         return failed();
-    // The buffer sets the delay from click to sound. Through PulseAudio,
-    // 1024 frames took about 21 ms, 512 about 16 ms and 256 about 6 ms; 512
-    // keeps well inside 50 ms with room against underruns on a busy
-    // machine (bench/sound_bench.sh).
-    if (sdl().OpenAudio(44100, AUDIO_S16SYS, 2, 512) != 0) {
+    if (sdl().OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
         // With no device SDL settles on ALSA, and shutting that down waits
         // for its hot-plug thread, which sleeps in 100 ms steps: 0 to 100 ms
         // measured, too long for a click. Shut down off the UI thread; the
