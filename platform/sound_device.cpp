@@ -43,8 +43,7 @@ constexpr auto kRetryAfter = std::chrono::seconds(1);
 //                often took 28 to 31 ms
 //   2048 frames: 43 ms /  none
 // 768 is the largest that keeps the median under 20 ms and the first click
-// under 25 ms; there the runs' gaps came with the machine's other load, not
-// from every run.
+// under 25 ms. No size below 2048 kept every run free of gaps there.
 //
 // The audio thread's priority is left to SDL: it asks for "time critical"
 // for it, which on Linux is nice -20 where allowed and otherwise what
