@@ -32,18 +32,18 @@ constexpr auto kRetryAfter = std::chrono::seconds(1);
 
 // SDL's buffer, in frames at 44 100 Hz: it sets both the delay from click to
 // sound and how long the audio thread may be kept from the processor before
-// the server runs dry. Measured through PulseAudio (bench/sound_bench.sh,
-// recordings without lead-in, 20 s tone with one busy loop per core on a
-// machine already loaded by other work), median click to sound / gaps of
-// 5 ms or more per run:
+// the server runs dry. Measured through PulseAudio (bench/sound_bench.sh:
+// recordings without lead-in, a 20 s tone with one busy loop per core, on a
+// 15-core machine whose other work kept its load average at 15 to 25, then
+// at about 10), median click to sound / gaps of 5 ms or more in a run:
 //    256 frames:  8 ms / 12 to 72 gaps
-//    512 frames: 17 ms /  0 to 20, typically 3
-//    768 frames: 19 ms /  1 to 16, typically 1
-//   1024 frames: 20 ms /  0 to 5, typically 0 or 1, but its first click
-//                often took 28 to 31 ms
+//    512 frames: 17 ms /  0 to 20, typically 3; at load 10: 1, 0, 0
+//    768 frames: 19 ms /  1 to 16, typically 1; at load 10: 0, 0, 0, 0
+//   1024 frames: 20 ms /  0 to 5, typically 0 or 1, and its first click
+//                often took 27 to 31 ms
 //   2048 frames: 43 ms /  none
 // 768 is the largest that keeps the median under 20 ms and the first click
-// under 25 ms. No size below 2048 kept every run free of gaps there.
+// under 25 ms. No size below 2048 kept every heavily loaded run free of gaps.
 //
 // The audio thread's priority is left to SDL: it asks for "time critical"
 // for it, which on Linux is nice -20 where allowed and otherwise what
