@@ -9,6 +9,8 @@
 #include "app/form1.h"
 #include "platform/sound_device.h"
 #include "support/app_setup.h"
+#include "support/form1_fixture.h"
+#include "support/instructions_fixture.h"
 #include "support/form1_marks.h"
 
 #include <QLineEdit>
@@ -154,10 +156,8 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, expected);
 
-        Form1 form;
-        std::vector<std::string> played;
-        form.setSoundOutput([&played](std::string& path) { played.push_back(path); });
-        form.show();
+        test::ShownForm1 form(test::Speech::Recorded);
+        const std::vector<std::string>& played = form.played.paths;
         for (const Step& step : steps) {
             if (step.kind == Step::Click) {
                 QTest::mouseClick(form.findChild<QWidget*>(step.target), Qt::LeftButton);
@@ -194,13 +194,8 @@ private slots:
         const double recordingMs = soundingMs(recording);
         QVERIFY(recordingMs > 1000);
 
-        Form1 form;
-        std::vector<std::string> played;
-        form.setSoundOutput([&played](std::string& path) {
-            played.push_back(path);
-            modSound::PlaySoundFile(path);
-        });
-        form.show();
+        test::ShownForm1 form(test::Speech::RecordedAndPlayed);
+        const std::vector<std::string>& played = form.played.paths;
         QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
         QTest::mouseClick(form.findChild<QWidget*>("Command102"), Qt::LeftButton);
         QTest::qWait(300);
@@ -212,9 +207,8 @@ private slots:
         const qint64 wantBytes = (qint64(recording.frames()) * 44100 / recording.rate + 44100 * 3 / 10) * 4;
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(output).size() >= wantBytes, 30000);
         platform::closeSoundDevice();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FrmInstructions"))
-                w->close();
+        for (FrmInstructions* instructions : test::instructionWindows())
+            instructions->close();
 
         QCOMPARE(played, std::vector<std::string>{applicationDirectory() + "\\WP6.wav"});
         QFile raw(output);
@@ -240,9 +234,7 @@ private slots:
     void helpChangesNoMarkOfTheMainWindow()
     {
         QFETCH(QStringList, subjectClicks);
-        Form1 form;
-        form.setSoundOutput([](std::string&) {});
-        form.show();
+        test::ShownForm1 form(test::Speech::Recorded);
         for (const QString& name : subjectClicks)
             QTest::mouseClick(form.findChild<QWidget*>(name), Qt::LeftButton);
         const auto before = shownMarks(form);
@@ -253,9 +245,8 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(shownMarks(form), before);
         }
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FrmInstructions"))
-                w->close();
+        for (FrmInstructions* instructions : test::instructionWindows())
+            instructions->close();
     }
 };
 
