@@ -3,6 +3,7 @@
 // only lead-in silence, never the sentence or its end.
 
 #include "catalogue/phrase_catalogue.h"
+#include "support/wave_file.h"
 
 #include <QtTest>
 
@@ -12,48 +13,14 @@
 #include <optional>
 
 using namespace quorvel;
+using quorvel::test::readWave;
+using quorvel::test::Wave;
 
 namespace {
 
 // -40 dBFS: a hundredth of full scale, 327.68 in 16-bit samples.
 constexpr int kVoiced = 328;
 constexpr double kMaxLeadInMs = 2.0;
-
-struct Wave {
-    int rate = 0;
-    QByteArray samples; // 16-bit little-endian mono PCM
-};
-
-// The fmt and data chunks of a 16-bit mono PCM wave file, walked chunk by
-// chunk; nothing for any other file.
-std::optional<Wave> readWave(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray all = file.readAll();
-    if (all.size() < 12 || !all.startsWith("RIFF") || all.mid(8, 4) != "WAVE")
-        return std::nullopt;
-    Wave wave;
-    bool pcm16mono = false;
-    for (qsizetype at = 12; at + 8 <= all.size();) {
-        const QByteArray id = all.mid(at, 4);
-        const auto size = qsizetype(qFromLittleEndian<quint32>(all.constData() + at + 4));
-        const qsizetype body = at + 8;
-        if (id == "fmt " && size >= 16 && body + 16 <= all.size()) {
-            pcm16mono = qFromLittleEndian<quint16>(all.constData() + body) == 1 &&
-                        qFromLittleEndian<quint16>(all.constData() + body + 2) == 1 &&
-                        qFromLittleEndian<quint16>(all.constData() + body + 14) == 16;
-            wave.rate = int(qFromLittleEndian<quint32>(all.constData() + body + 4));
-        } else if (id == "data") {
-            wave.samples = all.mid(body, std::min(size, all.size() - body));
-        }
-        at = body + size + (size & 1);
-    }
-    if (!pcm16mono || wave.rate <= 0)
-        return std::nullopt;
-    return wave;
-}
 
 qsizetype sampleCount(const Wave& wave) { return wave.samples.size() / 2; }
 

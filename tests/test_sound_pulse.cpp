@@ -9,6 +9,7 @@
 #include "app/form1.h"
 #include "support/app_setup.h"
 #include "support/monitor_recording.h"
+#include "support/wave_file.h"
 #include "support/form1_fixture.h"
 
 #include <QAbstractButton>
@@ -99,17 +100,6 @@ QByteArray withoutSilences(const QByteArray& samples)
     return kept;
 }
 
-// The samples of a canonical 16-bit mono wave file such as espeak-ng writes.
-QByteArray waveSamples(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = file.readAll();
-    const qsizetype data = all.indexOf("data");
-    return data < 0 ? QByteArray() : all.mid(data + 8);
-}
-
 } // namespace
 
 class TestSoundPulse : public QObject {
@@ -124,7 +114,7 @@ private slots:
 
     void housingThenSayItInPolish()
     {
-        const QByteArray file = waveSamples(QCoreApplication::applicationDirPath() + "/WP6.wav");
+        const QByteArray file = test::readWave(QCoreApplication::applicationDirPath() + "/WP6.wav").value_or(test::Wave{}).samples;
         QVERIFY2(!file.isEmpty(), "WP6.wav is missing from the application directory");
 
         test::MonitorRecorder monitor;

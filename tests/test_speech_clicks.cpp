@@ -11,6 +11,7 @@
 #include "support/app_setup.h"
 #include "support/form1_fixture.h"
 #include "support/instructions_fixture.h"
+#include "support/wave_file.h"
 #include "support/form1_marks.h"
 
 #include <QLineEdit>
@@ -76,20 +77,6 @@ double soundingMs(const Samples& s)
             last = i;
         }
     return first < 0 ? 0 : 1000.0 * double(last - first) / s.rate;
-}
-
-// A 16-bit PCM wave file as espeak-ng writes it: the samples after "data".
-Samples readWave(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = file.readAll();
-    const qsizetype data = all.indexOf("data");
-    if (all.size() < 44 || data < 0)
-        return {};
-    return {int(qFromLittleEndian<quint32>(all.constData() + 24)), qFromLittleEndian<quint16>(all.constData() + 22),
-            all.mid(data + 8)};
 }
 
 } // namespace
@@ -189,8 +176,9 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
 
-        const Samples recording = readWave(QCoreApplication::applicationDirPath() + "/WP6.wav");
-        QVERIFY2(recording.rate > 0 && recording.channels == 1, "WP6.wav is missing or not the build's wave file");
+        const std::optional<test::Wave> wave = test::readWave(QCoreApplication::applicationDirPath() + "/WP6.wav");
+        QVERIFY2(wave, "WP6.wav is missing or not the build's wave file");
+        const Samples recording{wave->rate, 1, wave->samples};
         const double recordingMs = soundingMs(recording);
         QVERIFY(recordingMs > 1000);
 
