@@ -2,10 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <mutex>
-#include <optional>
-#include <thread>
-
 namespace quorvel::platform {
 
 namespace {
@@ -16,9 +12,12 @@ template <class Function> bool resolve(void* library, const char* name, Function
     return function != nullptr;
 }
 
-std::optional<SdlMixerLibrary> load()
+} // namespace
+
+std::optional<SdlMixerLibrary> loadSdlMixerLibrary()
 {
     // SDL_mixer brings SDL itself along, and dlsym on its handle finds both.
+    // The library is never closed: SDL's audio thread runs its code.
     void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return std::nullopt;
@@ -44,26 +43,6 @@ std::optional<SdlMixerLibrary> load()
     // by a signal, at logout for one.
     f.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return f;
-}
-
-std::once_flag loaded;
-std::optional<SdlMixerLibrary> library;
-// Joined when the program ends: a library still being loaded while the
-// process tears itself down can abort it.
-std::jthread backgroundLoad;
-
-} // namespace
-
-const SdlMixerLibrary* sdlMixerLibrary()
-{
-    std::call_once(loaded, [] { library = load(); });
-    return library ? &*library : nullptr;
-}
-
-void loadSdlMixerLibraryInBackground()
-{
-    if (!backgroundLoad.joinable())
-        backgroundLoad = std::jthread([] { sdlMixerLibrary(); });
 }
 
 } // namespace quorvel::platform

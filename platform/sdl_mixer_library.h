@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <optional>
+
 namespace quorvel::platform {
 
 // The few SDL and SDL_mixer functions the sound device uses, resolved from
@@ -26,12 +28,9 @@ struct SdlMixerLibrary {
     decltype(&Mix_PlayingMusic) PlayingMusic;
 };
 
-// Loads the libraries the first time it is called, on whichever thread;
-// null when they cannot be had, and then the program is silent.
-const SdlMixerLibrary* sdlMixerLibrary();
-
-// Starts loading them on a thread of its own, so the first click does not
-// wait for it; a later sdlMixerLibrary() waits only for what is left.
-void loadSdlMixerLibraryInBackground();
+// Opens the libraries and resolves the functions; nothing when they cannot
+// be had, and then the program is silent. It keeps no state: the sound
+// device calls it once, on its worker thread, and keeps the answer.
+std::optional<SdlMixerLibrary> loadSdlMixerLibrary();
 
 } // namespace quorvel::platform

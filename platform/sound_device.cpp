@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -18,17 +18,7 @@ namespace quorvel::platform {
 
 namespace {
 
-// Only called once sdlMixerLibrary() has answered with the functions.
-const SdlMixerLibrary& sdl() { return *sdlMixerLibrary(); }
-
-bool deviceOpen = false;
-// Set while a thread of its own shuts SDL's audio down after a failed open.
-std::atomic<bool> releasing = false;
-// When opening last failed. The next attempt waits a second, so that with no
-// sound device a click costs nothing rather than a few milliseconds of
-// probing every time.
-std::optional<std::chrono::steady_clock::time_point> lastFailure;
-constexpr auto kRetryAfter = std::chrono::seconds(1);
+using Clock = std::chrono::steady_clock;
 
 // SDL's buffer, in frames at 44 100 Hz: it sets both the delay from click to
 // sound and how long the audio thread may be kept from the processor before
@@ -53,107 +43,17 @@ constexpr auto kRetryAfter = std::chrono::seconds(1);
 // to 24 and 48, so it is not set.
 constexpr int kBufferFrames = 768;
 
-bool failed()
-{
-    lastFailure = std::chrono::steady_clock::now();
-    return false;
-}
-
-// The one sound that may be playing; it streams from its open file.
-Mix_Music* current = nullptr;
+// After a failed open the next attempt waits this long, so that with no
+// sound device a click costs nothing rather than a few milliseconds of
+// probing every time.
+constexpr auto kRetryAfter = std::chrono::seconds(1);
 
 void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void dropSdlMessage(void*, int, SDL_LogPriority, const char*) {}
 
-// With no sound device, ALSA prints "ALSA lib ... cannot find card" lines to
-// stderr while SDL probes it, and SDL logs its own notes; the program keeps
-// its terminal clean. SDL already has libasound loaded, so dlopen only hands
-// back that same copy, whose error handler is the one being replaced.
-void silenceLibraries()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    sdl().LogSetOutputFunction(dropSdlMessage, nullptr);
-    using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY)) {
-        auto setHandler = reinterpret_cast<int (*)(AlsaHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-        if (setHandler)
-            setHandler(dropAlsaMessage);
-    }
-}
-
-void stopCurrent()
-{
-    if (current) {
-        sdl().HaltMusic();
-        sdl().FreeMusic(current);
-        current = nullptr;
-    }
-}
-
-// SDL reports a device that went away (its sound server restarted, the
-// headset unplugged) with a removal event, and then feeds it no more: only
-// a device opened anew plays again.
-bool deviceWasRemoved()
-{
-    bool removed = false;
-    SDL_Event events[8];
-    int count = 0;
-    while ((count = sdl().PeepEvents(events, 8, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED)) > 0)
-        for (int i = 0; i < count; ++i)
-            removed = removed || (events[i].type == SDL_AUDIODEVICEREMOVED && !events[i].adevice.iscapture);
-    return removed;
-}
-
-void closeDevice()
-{
-    while (releasing)
-        sdl().Delay(1);
-    lastFailure.reset();
-    stopCurrent();
-    if (deviceOpen) {
-        sdl().CloseAudio();
-        sdl().QuitSubSystem(SDL_INIT_AUDIO);
-        deviceOpen = false;
-    }
-}
-
-bool openDevice()
-{
-    if (deviceOpen && !deviceWasRemoved())
-        return true;
-    if (deviceOpen)
-        closeDevice();
-    if (releasing) // the last attempt is still being tidied away
-        return false;
-    if (lastFailure && std::chrono::steady_clock::now() - *lastFailure < kRetryAfter)
-        return false;
-    silenceLibraries();
-    if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return failed();
-    if (sdl().OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
-        // With no device SDL settles on ALSA, and shutting that down waits
-        // for its hot-plug thread, which sleeps in 100 ms steps: 0 to 100 ms
-        // measured, too long for a click. Shut down off the UI thread; the
-        // next attempt starts afresh, so a sound server that has started
-        // meanwhile is found.
-        releasing = true;
-        std::thread([] {
-            sdl().QuitSubSystem(SDL_INIT_AUDIO);
-            releasing = false;
-        }).detach();
-        return failed();
-    }
-    lastFailure.reset();
-    deviceOpen = true;
-    return true;
-}
-
 // Opens the file only if it is a plain file. A FIFO or a device named like
 // a recording would otherwise block the open, or the reads, for good.
-SDL_RWops* openRegularFile(const std::string& path)
+SDL_RWops* openRegularFile(const SdlMixerLibrary& sdl, const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -168,54 +68,251 @@ SDL_RWops* openRegularFile(const std::string& path)
         ::close(fd);
         return nullptr;
     }
-    SDL_RWops* file = sdl().RWFromFP(stream, SDL_TRUE);
+    SDL_RWops* file = sdl.RWFromFP(stream, SDL_TRUE);
     if (!file)
         std::fclose(stream);
     return file;
 }
 
+// The classic path is a directory, a backslash and the file name. Only that
+// backslash becomes a separator: the directory is passed as the system
+// gave it, and its names may hold backslashes of their own.
+std::string unixPath(const std::string& windowsPath)
+{
+    std::string path = windowsPath;
+    if (const auto separator = path.rfind('\\'); separator != std::string::npos)
+        path[separator] = '/';
+    return path;
+}
+
+// The program's one sound device. Its worker thread first loads the
+// libraries, then shuts SDL's audio down after each failed open, which
+// takes too long for a click; everything else runs on the calling thread.
+// The object is made by the first call and destroyed at exit, where it
+// stops the sound, closes the device and joins the worker.
+class SoundDevice {
+public:
+    static SoundDevice& instance()
+    {
+        static SoundDevice device;
+        return device;
+    }
+
+    SoundDevice() : worker_([this] { work(); }) {}
+
+    ~SoundDevice()
+    {
+        // A library still being loaded while the process tears itself down
+        // can abort it: wait for the worker to finish what it is doing.
+        close();
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+
+    SoundDevice(const SoundDevice&) = delete;
+    SoundDevice& operator=(const SoundDevice&) = delete;
+
+    bool play(const std::string& windowsPath, unsigned flags)
+    {
+        if (!loaded())
+            return false;
+        stopCurrent();
+        if (!openDevice())
+            return false;
+
+        SDL_RWops* file = openRegularFile(sdl(), unixPath(windowsPath));
+        if (!file)
+            return false;
+        // The music API reads only the header here and streams the samples
+        // on the audio thread, so a 200 MB file starts in a fraction of a
+        // millisecond; the chunk API decodes the whole file on this thread
+        // first (over 100 ms for 200 MB, and at 22 050 Hz mono it gave up
+        // with "out of memory" after half a second). The type is forced:
+        // only a wave file plays, as with the Windows call, not an MP3 or a
+        // tracker module that happens to be named .wav.
+        current_ = sdl().LoadMUSType_RW(file, MUS_WAV, SDL_TRUE);
+        if (!current_)
+            return false;
+        if (sdl().PlayMusic(current_, 0) != 0) {
+            stopCurrent();
+            return false;
+        }
+        if (!(flags & SND_ASYNC)) {
+            while (sdl().PlayingMusic())
+                sdl().Delay(10);
+        }
+        return true;
+    }
+
+    bool playing() { return loaded() && current_ && sdl().PlayingMusic(); }
+
+    void close()
+    {
+        if (!loaded())
+            return;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !releasing_; });
+        }
+        lastFailure_.reset();
+        stopCurrent();
+        if (deviceOpen_) {
+            sdl().CloseAudio();
+            sdl().QuitSubSystem(SDL_INIT_AUDIO);
+            deviceOpen_ = false;
+        }
+    }
+
+private:
+    // Waits for the worker to have loaded the libraries, if it has not yet;
+    // false when they cannot be had, and then every call is silent.
+    bool loaded()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return libraryLoaded_; });
+        return library_.has_value();
+    }
+
+    // Only called once loaded() has answered true. library_ is written once,
+    // by the worker, before it sets libraryLoaded_ under the mutex.
+    const SdlMixerLibrary& sdl() const { return *library_; }
+
+    void work()
+    {
+        std::optional<SdlMixerLibrary> library = loadSdlMixerLibrary();
+        std::unique_lock lock(mutex_);
+        library_ = library;
+        libraryLoaded_ = true;
+        changed_.notify_all();
+        while (true) {
+            changed_.wait(lock, [this] { return releasing_ || stopping_; });
+            if (releasing_) {
+                lock.unlock();
+                sdl().QuitSubSystem(SDL_INIT_AUDIO);
+                lock.lock();
+                releasing_ = false;
+                changed_.notify_all();
+            } else {
+                return;
+            }
+        }
+    }
+
+    bool failed()
+    {
+        lastFailure_ = Clock::now();
+        return false;
+    }
+
+    // With no sound device, ALSA prints "ALSA lib ... cannot find card"
+    // lines to stderr while SDL probes it, and SDL logs its own notes; the
+    // program keeps its terminal clean. SDL already has libasound loaded, so
+    // dlopen only hands back that same copy, whose error handler is the one
+    // being replaced.
+    void silenceLibraries()
+    {
+        if (silenced_)
+            return;
+        silenced_ = true;
+        sdl().LogSetOutputFunction(dropSdlMessage, nullptr);
+        using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY)) {
+            auto setHandler = reinterpret_cast<int (*)(AlsaHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+            if (setHandler)
+                setHandler(dropAlsaMessage);
+        }
+    }
+
+    void stopCurrent()
+    {
+        if (current_) {
+            sdl().HaltMusic();
+            sdl().FreeMusic(current_);
+            current_ = nullptr;
+        }
+    }
+
+    // SDL reports a device that went away (its sound server restarted, the
+    // headset unplugged) with a removal event, and then feeds it no more:
+    // only a device opened anew plays again.
+    bool deviceWasRemoved()
+    {
+        bool removed = false;
+        SDL_Event events[8];
+        int count = 0;
+        while ((count = sdl().PeepEvents(events, 8, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED)) > 0)
+            for (int i = 0; i < count; ++i)
+                removed = removed || (events[i].type == SDL_AUDIODEVICEREMOVED && !events[i].adevice.iscapture);
+        return removed;
+    }
+
+    bool openDevice()
+    {
+        if (deviceOpen_ && !deviceWasRemoved())
+            return true;
+        if (deviceOpen_)
+            close();
+        {
+            const std::lock_guard lock(mutex_);
+            if (releasing_) // the last attempt is still being tidied away
+                return false;
+        }
+        if (lastFailure_ && Clock::now() - *lastFailure_ < kRetryAfter)
+            return false;
+        silenceLibraries();
+        if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return failed();
+        if (sdl().OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+            // With no device SDL settles on ALSA, and shutting that down
+            // waits for its hot-plug thread, which sleeps in 100 ms steps: 0
+            // to 100 ms measured, too long for a click. The worker shuts it
+            // down; the next attempt starts afresh, so a sound server that
+            // has started meanwhile is found.
+            {
+                const std::lock_guard lock(mutex_);
+                releasing_ = true;
+            }
+            changed_.notify_all();
+            return failed();
+        }
+        lastFailure_.reset();
+        deviceOpen_ = true;
+        return true;
+    }
+
+    // Shared with the worker, under the mutex.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<SdlMixerLibrary> library_;
+    bool libraryLoaded_ = false;
+    bool releasing_ = false; // a failed open's audio subsystem waits for the worker to shut it down
+    bool stopping_ = false;
+
+    // The calling thread's alone.
+    bool deviceOpen_ = false;
+    bool silenced_ = false;
+    Mix_Music* current_ = nullptr; // the one sound that may be playing; it streams from its open file
+    std::optional<Clock::time_point> lastFailure_;
+
+    // Last, so that it starts once every member above is made.
+    std::thread worker_;
+};
+
 } // namespace
 
 bool sndPlaySound(const std::string& windowsPath, unsigned flags)
 {
-    if (!sdlMixerLibrary())
-        return false;
-    stopCurrent();
-    if (!openDevice())
-        return false;
-
-    std::string path = windowsPath;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    SDL_RWops* file = openRegularFile(path);
-    if (!file)
-        return false;
-    // The music API reads only the header here and streams the samples on
-    // the audio thread, so a 200 MB file starts in a fraction of a
-    // millisecond; the chunk API decodes the whole file on this thread
-    // first (over 100 ms for 200 MB, and at 22 050 Hz mono it gave up with
-    // "out of memory" after half a second). The type is forced: only a wave
-    // file plays, as with the Windows call, not an MP3 or a tracker module
-    // that happens to be named .wav.
-    current = sdl().LoadMUSType_RW(file, MUS_WAV, SDL_TRUE);
-    if (!current)
-        return false;
-    if (sdl().PlayMusic(current, 0) != 0) {
-        stopCurrent();
-        return false;
-    }
-    if (!(flags & SND_ASYNC)) {
-        while (sdl().PlayingMusic())
-            sdl().Delay(10);
-    }
-    return true;
+    return SoundDevice::instance().play(windowsPath, flags);
 }
 
-void prepareSoundDevice() { loadSdlMixerLibraryInBackground(); }
+void prepareSoundDevice() { SoundDevice::instance(); }
 
-void closeSoundDevice()
-{
-    if (sdlMixerLibrary())
-        closeDevice();
-}
+bool soundIsPlaying() { return SoundDevice::instance().playing(); }
+
+void closeSoundDevice() { SoundDevice::instance().close(); }
 
 } // namespace quorvel::platform
