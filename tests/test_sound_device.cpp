@@ -8,14 +8,17 @@
 // start, a new call cuts off the sound before it, and an unplayable file is
 // silent.
 //
-// Run with --play-without-device FILE...: the child that the no-device test
-// starts; it plays each file twice and exits 0 if every call stayed silent.
+// Run with --play-expecting-silence FILE...: the child that the no-device
+// and pipe tests start; it plays each file twice and exits 0 if every call
+// stayed silent, and quick.
 
 #include "platform/sound_device.h"
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -136,6 +139,9 @@ void writeFiles(const QString& dir)
     QVERIFY(notPcm.open(QIODevice::WriteOnly));
     notPcm.write(waveHeader(quint32(noise.size()), 0x0055) + noise);
     QCOMPARE(::mkfifo(QFile::encodeName(dir + "/fifo.wav").constData(), 0600), 0);
+    // A directory whose name holds a backslash, with a recording in it.
+    QVERIFY(QDir(dir).mkdir("back\\slash"));
+    QVERIFY(QFile::copy(dir + "/c.wav", dir + "/back\\slash/c.wav"));
 }
 
 // A run of equal window labels: a tone's letter, or '.' for silence, '?'
@@ -244,7 +250,7 @@ bool sameSound(const std::vector<Run>& got, const std::vector<Run>& want)
     return true;
 }
 
-int playWithoutDevice(int argc, char** argv)
+int playExpectingSilence(int argc, char** argv)
 {
     const auto start = Clock::now();
     bool anyStarted = false;
@@ -275,9 +281,50 @@ private slots:
         writeFiles(dir_.path());
     }
 
+    // The first slot, so that the libraries are still loading: the window
+    // starts loading them after its first paint, and a click can come at
+    // once. It plays, and the load and the click share nothing unguarded
+    // (the ThreadSanitizer build runs this).
+    void aClickWhileTheLibrariesLoad()
+    {
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_.filePath("loading.raw")));
+        prepareSoundDevice();
+        QVERIFY(sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+        QVERIFY(soundIsPlaying());
+        closeSoundDevice();
+        QVERIFY(!soundIsPlaying());
+    }
+
+    // SDL's audio starts but no device opens (ALSA with no card); shutting
+    // it down is left to the device's worker. Closing waits for that, so
+    // the next call opens at once, without the second's wait.
+    void aFailedOpenIsReleasedBeforeTheNextOpen()
+    {
+        qputenv("ALSA_CONFIG_PATH", QFile::encodeName(dir_.filePath("empty.conf")));
+        qputenv("SDL_AUDIODRIVER", "alsa");
+        QVERIFY(!sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+        QVERIFY(!soundIsPlaying());
+        closeSoundDevice();
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_.filePath("released.raw")));
+        QVERIFY(sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+        QVERIFY(soundIsPlaying());
+        closeSoundDevice();
+    }
+
+    void failedOpenIsRetried_data()
+    {
+        QTest::addColumn<QByteArray>("driver");
+        QTest::newRow("SDL's audio does not start") << QByteArray("no-such-driver");
+        QTest::newRow("no device opens, the worker shuts the audio down") << QByteArray("alsa");
+    }
+
     void failedOpenIsRetried()
     {
-        qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        QFETCH(QByteArray, driver);
+        qputenv("ALSA_CONFIG_PATH", QFile::encodeName(dir_.filePath("empty.conf")));
+        qputenv("SDL_AUDIODRIVER", driver);
         QVERIFY(!sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
         // The device turns up; within a second of the failure nobody looks,
         // after it the next call finds it.
@@ -301,6 +348,7 @@ private slots:
         } cases[] = {
             {"plays the file from its start", {{w("a.wav"), 2300}}},
             {"root form of the path, two separators in a row", {{root("c.wav"), 800}}},
+            {"a directory whose name holds a backslash", {{dir_.path() + "/back\\slash\\c.wav", 800}}},
             {"a second call cuts off the first", {{w("a.wav"), 300}, {w("b.wav"), 2300}}},
             {"the same file again restarts it", {{w("b.wav"), 400}, {w("b.wav"), 2300}}},
             {"unplayable files are silent, the next good one plays",
@@ -321,6 +369,8 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
 
+        // Also closed when a step fails, so that the next row has its own.
+        auto closeOnFailure = qScopeGuard([] { closeSoundDevice(); });
         for (const Step& step : steps) {
             const auto start = Clock::now();
             const bool started = sndPlaySound(step.path.toStdString(), kFlags);
@@ -329,6 +379,7 @@ private slots:
             QCOMPARE(started, fileNamed(step.path.section('\\', -1)).tone != 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(step.waitMs));
         }
+        closeOnFailure.dismiss();
         closeSoundDevice();
 
         QFile raw(output);
@@ -336,6 +387,31 @@ private slots:
         const std::vector<Run> got = heard(raw.readAll());
         const std::vector<Run> want = expected(steps);
         QVERIFY2(sameSound(got, want), qPrintable("heard " + describe(got) + "\nwanted " + describe(want)));
+    }
+
+    // A named pipe that has a writer, which sends nothing: opening it does
+    // not block, but a read would wait for good, so it must not be read.
+    // In a child, so that a call that blocks shows as a child that does not
+    // end, rather than as a test that never ends.
+    void aPipeWithAWriterIsNotRead()
+    {
+        const QByteArray fifo = QFile::encodeName(dir_.filePath("held_fifo.wav"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        auto closeWriter = qScopeGuard([writer] { ::close(writer); });
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SDL_AUDIODRIVER", "disk");
+        env.insert("SDL_DISKAUDIOFILE", dir_.filePath("held_fifo.raw"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--play-expecting-silence", windowsPath("held_fifo.wav")});
+        const bool ended = child.waitForFinished(10000);
+        if (!ended)
+            child.kill();
+        QVERIFY2(ended, "the call read the pipe and waited for its writer");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     void noSoundDevice_data()
@@ -362,7 +438,7 @@ private slots:
         QProcess child;
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
-                    {"--play-without-device", windowsPath("c.wav"), windowsPath("missing.wav"), windowsPath("a.wav")});
+                    {"--play-expecting-silence", windowsPath("c.wav"), windowsPath("missing.wav"), windowsPath("a.wav")});
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.readAllStandardError(), QByteArray());
         QCOMPARE(child.readAllStandardOutput(), QByteArray());
@@ -373,8 +449,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && qstrcmp(argv[1], "--play-without-device") == 0)
-        return playWithoutDevice(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--play-expecting-silence") == 0)
+        return playExpectingSilence(argc, argv);
     QCoreApplication app(argc, argv);
     TestSoundDevice test;
     return QTest::qExec(&test, argc, argv);
