@@ -3,7 +3,8 @@
 # Polish letters, checks what a desktop needs of it, then starts the
 # installed program through its bin/ link under Xvfb, clicks HOUSING and
 # the Polish speech button, and listens to what SDL plays (its disk driver
-# writes the mixed sound to a file).
+# writes the mixed sound to a file). Then it does so again after renaming
+# the installed directory to a name that holds a backslash.
 #   tests/e2e/installed_app.sh BUILD_DIR
 set -eu
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -36,49 +37,54 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.quorvel.Quorvel.metai
 # The installed program, started through the link, finds its recordings.
 # It sees a desktop session's environment (in_session), not the caller's.
 start_xvfb 1
-in_session SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw" \
-    "$prefix/bin/quorvel" >"$work/stdout" 2>"$work/stderr" &
-app=$!
-wait_window || {
-    kill -0 "$app" 2>/dev/null && state="still running" || state="not running"
-    fail "no window (the program is $state): $(cat "$work/stderr")"
-}
-click_button Command6e 1
-click_button Command102 1
-# SDL's disk driver writes at about the speed of playing, slower on a busy
-# machine: wait until the sentence has been written to its end, that is
-# until loud samples are followed by half a second of quiet. A sample is
-# loud above this, here and where the sound is judged below.
-loud_sample=600
-heard_to_end() {
-    /usr/bin/python3 - "$work/played.raw" "$loud_sample" <<'PY'
+
+# plays_polish_of_housing PREFIX: the program installed in PREFIX, started
+# through its bin/ link, plays the Polish of 6.1 and nothing else.
+plays_polish_of_housing() {
+    rm -f "$work/played.raw"
+    in_session SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw" \
+        "$1/bin/quorvel" >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    wait_window || {
+        kill -0 "$app" 2>/dev/null && state="still running" || state="not running"
+        fail "no window (the program is $state): $(cat "$work/stderr")"
+    }
+    click_button Command6e 1
+    click_button Command102 1
+    # SDL's disk driver writes at about the speed of playing, slower on a busy
+    # machine: wait until the sentence has been written to its end, that is
+    # until loud samples are followed by half a second of quiet. A sample is
+    # loud above this, here and where the sound is judged below.
+    loud_sample=600
+    heard_to_end() {
+        /usr/bin/python3 - "$work/played.raw" "$loud_sample" <<'PY'
 import array, sys
 data = open(sys.argv[1], "rb").read()
 samples = array.array("h", data[: len(data) // 2 * 2])
 loud = [i for i, s in enumerate(samples) if abs(s) > int(sys.argv[2])]
 sys.exit(0 if loud and len(samples) - loud[-1] > 44100 * 2 // 2 else 1)
 PY
-}
-for _ in $(seq 60); do
-    sleep 0.5
-    heard_to_end && break
-done
-# A signal ends it, as at the end of a session.
-kill "$app"
-for _ in $(seq 50); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app" 2>/dev/null && fail "the program did not end on SIGTERM"
-app=""
+    }
+    for _ in $(seq 60); do
+        sleep 0.5
+        heard_to_end && break
+    done
+    # A signal ends it, as at the end of a session.
+    kill "$app"
+    for _ in $(seq 50); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app" 2>/dev/null && fail "the program did not end on SIGTERM"
+    app=""
 
-[ -s "$work/stdout" ] && fail "the program wrote to stdout: $(cat "$work/stdout")"
-[ -s "$work/stderr" ] && fail "the program wrote to stderr: $(cat "$work/stderr")"
-[ -s "$work/played.raw" ] || fail "nothing was played"
-# What was heard must be WP6.wav, the Polish of 6.1, and not its English:
-# the loud span of the capture (44.1 kHz stereo) lasts as long as that
-# file's loud span, and the English recording's is clearly different.
-/usr/bin/python3 - "$work/played.raw" "$prefix/lib/quorvel/WP6.wav" "$prefix/lib/quorvel/WE6.wav" "$loud_sample" <<'PY' || fail "the recording of 6.1's Polish was not what was heard"
+    [ -s "$work/stdout" ] && fail "the program wrote to stdout: $(cat "$work/stdout")"
+    [ -s "$work/stderr" ] && fail "the program wrote to stderr: $(cat "$work/stderr")"
+    [ -s "$work/played.raw" ] || fail "nothing was played"
+    # What was heard must be WP6.wav, the Polish of 6.1, and not its English:
+    # the loud span of the capture (44.1 kHz stereo) lasts as long as that
+    # file's loud span, and the English recording's is clearly different.
+    /usr/bin/python3 - "$work/played.raw" "$1/lib/quorvel/WP6.wav" "$1/lib/quorvel/WE6.wav" "$loud_sample" <<'PY' || fail "the recording of 6.1's Polish was not what was heard"
 import array, sys, wave
 
 def loud_span(samples, rate, channels):
@@ -96,4 +102,14 @@ print(f"heard {heard:.2f} s of sound; WP6.wav {polish:.2f} s, WE6.wav {english:.
 assert abs(polish - english) > 0.3, "the two recordings are too alike to tell apart"
 sys.exit(0 if abs(heard - polish) < 0.15 else 1)
 PY
+}
+
+plays_polish_of_housing "$prefix"
 echo "installed program found and played its recording"
+
+# A name with a backslash, which Linux allows; the bin/ link is relative,
+# so it still resolves. CMake cannot install into such a prefix itself.
+renamed="$work/Moje programy/zażółć\\gęślą"
+mv "$prefix" "$renamed"
+plays_polish_of_housing "$renamed"
+echo "and so it did from a directory whose name holds a backslash"
