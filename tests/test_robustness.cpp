@@ -1,9 +1,14 @@
 // Whatever a user does to the boxes and buttons, the window neither stalls
 // nor changes more than it should: a megabyte pasted into either box, text
-// in other alphabets, and a thousand speech clicks in a row through the
-// real sound device (SDL's dummy driver here).
+// in other alphabets, a thousand speech clicks in a row through the real
+// sound device (SDL's dummy driver here), a click that must not wait for
+// its sound, and a machine without SDL2_mixer.
+//
+// Run with --without-sound-library: the child that the last test starts,
+// where loading SDL2_mixer fails; it runs the WithoutSoundLibrary tests.
 
 #include "app/form1.h"
+#include "platform/sound_device.h"
 #include "support/app_setup.h"
 #include "support/form1_fixture.h"
 
@@ -92,7 +97,94 @@ private slots:
         QCOMPARE(form.cursors().cursor(6), 1);
         QVERIFY(form.findChild<QWidget*>("Picture4(1)")->isVisible());
     }
+
+    // The classic call is made asynchronous: the click hands the sound over
+    // and returns while it still plays, so the window answers meanwhile.
+    void aSpeechClickReturnsWhileItsSoundPlays_data()
+    {
+        QTest::addColumn<QString>("speechButton");
+        QTest::newRow("Command101") << "Command101";
+        QTest::newRow("Command102") << "Command102";
+    }
+
+    void aSpeechClickReturnsWhileItsSoundPlays()
+    {
+        QFETCH(QString, speechButton);
+        platform::closeSoundDevice(); // silent, whatever ran before
+        Form1 form;
+        form.show();
+        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        QVERIFY(!platform::soundIsPlaying());
+        QTest::mouseClick(form.findChild<QWidget*>(speechButton), Qt::LeftButton);
+        QVERIFY(platform::soundIsPlaying()); // the recordings of 6.1 last seconds
+        platform::closeSoundDevice();
+    }
+
+    // On a machine without SDL2_mixer: a child whose library path finds an
+    // empty file of that name first, so that loading it fails.
+    void withoutTheSoundLibrary()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile fake(dir.filePath("libSDL2_mixer-2.0.so.0"));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_LIBRARY_PATH", dir.path());
+        // Were the library loaded after all, this file would be written.
+        env.insert("SDL_AUDIODRIVER", "disk");
+        env.insert("SDL_DISKAUDIOFILE", dir.filePath("played.raw"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--without-sound-library"});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("the window crashed:\n" + output));
+        QVERIFY2(child.exitCode() == 0, qPrintable(output));
+        QVERIFY(!QFile::exists(dir.filePath("played.raw")));
+    }
 };
 
-QTEST_MAIN(TestRobustness)
+// In the child, where SDL2_mixer cannot be loaded.
+class WithoutSoundLibrary : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::setUpApplication(); }
+
+    void speechIsSilentAndTheRestOfTheWindowWorks()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        platform::prepareSoundDevice(); // as after the first paint
+        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        for (const char* button : {"Command101", "Command102", "Command102"}) {
+            QTest::mouseClick(form.findChild<QWidget*>(button), Qt::LeftButton);
+            QVERIFY(!platform::soundIsPlaying());
+        }
+        // The classic call says so too.
+        QVERIFY(!platform::sndPlaySound(QCoreApplication::applicationDirPath().toStdString() + "\\WP6.wav",
+                                        platform::SND_ASYNC | platform::SND_NODEFAULT));
+        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        QCOMPARE(form.cursors().cursor(6), 2);
+        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text().toStdString(), std::string(form.catalogue().entry(6, 2).english));
+        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text().toStdString(), std::string(form.catalogue().entry(6, 2).polish));
+        QTest::mouseClick(form.findChild<QWidget*>("Command3p"), Qt::LeftButton);
+        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text().toStdString(), std::string(form.catalogue().entry(3, 1).polish));
+        QVERIFY(form.isVisible());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--without-sound-library") == 0) {
+        WithoutSoundLibrary test;
+        return QTest::qExec(&test, 1, argv);
+    }
+    TestRobustness test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_robustness.moc"
