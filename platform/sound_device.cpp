@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -51,6 +53,45 @@ constexpr auto kRetryAfter = std::chrono::seconds(1);
 void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void dropSdlMessage(void*, int, SDL_LogPriority, const char*) {}
 
+// SDL_mixer hands a wave file's sample rate to SDL's resampler as it is,
+// and at 5.6 MHz (a header the fuzz run made, tests/fuzz/found/) the
+// resampler asked for a negative number of samples of buffer. No sound card
+// offers more than this, so a file that claims more is refused before SDL
+// sees it.
+constexpr std::uint32_t kHighestRate = 384000;
+
+std::uint32_t littleEndian32(const unsigned char* bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
+        | std::uint32_t(bytes[3]) << 24;
+}
+
+// Whether the stream holds a RIFF wave file whose format chunk gives a rate
+// from 1 Hz to kHighestRate; the stream is left at its start. Anything else
+// (an AIFF file named .wav, say) the Windows call would not play either.
+bool isWaveAtAPlayableRate(std::FILE* stream)
+{
+    unsigned char riff[12];
+    if (std::fread(riff, 1, sizeof riff, stream) != sizeof riff || std::memcmp(riff, "RIFF", 4) != 0
+        || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return false;
+    unsigned char chunk[8];
+    while (std::fread(chunk, 1, sizeof chunk, stream) == sizeof chunk) {
+        const std::uint32_t size = littleEndian32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            unsigned char format[8]; // tag, channels, rate
+            if (size < 16 || std::fread(format, 1, sizeof format, stream) != sizeof format)
+                return false;
+            const std::uint32_t rate = littleEndian32(format + 4);
+            return rate >= 1 && rate <= kHighestRate && std::fseek(stream, 0, SEEK_SET) == 0;
+        }
+        // Chunks are padded to an even length.
+        if (::fseeko(stream, off_t(size) + (size & 1), SEEK_CUR) != 0)
+            return false;
+    }
+    return false;
+}
+
 // Opens the file only if it is a plain file. A FIFO or a device named like
 // a recording would otherwise block the open, or the reads, for good.
 SDL_RWops* openRegularFile(const SdlMixerLibrary& sdl, const std::string& path)
@@ -66,6 +107,10 @@ SDL_RWops* openRegularFile(const SdlMixerLibrary& sdl, const std::string& path)
     FILE* stream = ::fdopen(fd, "rb");
     if (!stream) {
         ::close(fd);
+        return nullptr;
+    }
+    if (!isWaveAtAPlayableRate(stream)) {
+        std::fclose(stream);
         return nullptr;
     }
     SDL_RWops* file = sdl.RWFromFP(stream, SDL_TRUE);

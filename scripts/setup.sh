@@ -15,6 +15,7 @@ packages="
     openbox metacity python3-xlib
     dbus at-spi2-core python3-pyatspi
     build-essential dpkg-dev debhelper lintian
+    clang libclang-rt-14-dev
 "
 
 missing=""

@@ -8,6 +8,9 @@
 // start, a new call cuts off the sound before it, and an unplayable file is
 // silent.
 //
+// Run with --write-test-files DIR: writes the files the test plays into
+// DIR, where the fuzz run (tests/fuzz/run.sh) takes the small ones as seeds.
+//
 // Run with --play-expecting-silence FILE...: the child that the no-device
 // and pipe tests start; it plays each file twice and exits 0 if every call
 // stayed silent, and quick.
@@ -414,6 +417,31 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
     }
 
+    // Inputs the fuzz run found (tests/fuzz/run.sh), kept as they were: each
+    // is refused, at once, and the next good file plays.
+    void foundByFuzzing_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir found(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fuzz/found"));
+        const QStringList names = found.entryList(QDir::Files);
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << found.filePath(name);
+    }
+
+    void foundByFuzzing()
+    {
+        QFETCH(QString, path);
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_.filePath("found.raw")));
+        const auto closeAtTheEnd = qScopeGuard([] { closeSoundDevice(); });
+        const QString windows = QFileInfo(path).path() + '\\' + QFileInfo(path).fileName();
+        const auto start = Clock::now();
+        QVERIFY(!sndPlaySound(windows.toStdString(), kFlags));
+        QVERIFY2(Clock::now() - start < std::chrono::seconds(1), "a hang detector, not a timing test");
+        QVERIFY(sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+    }
+
     void noSoundDevice_data()
     {
         QTest::addColumn<QStringList>("environment");
@@ -449,6 +477,10 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--write-test-files") == 0) {
+        writeFiles(QFile::decodeName(argv[2]));
+        return QFile::exists(QFile::decodeName(argv[2]) + "/back\\slash/c.wav") ? 0 : 1; // the last one written
+    }
     if (argc >= 2 && qstrcmp(argv[1], "--play-expecting-silence") == 0)
         return playExpectingSilence(argc, argv);
     QCoreApplication app(argc, argv);
