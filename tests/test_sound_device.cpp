@@ -392,31 +392,6 @@ private slots:
         QVERIFY2(sameSound(got, want), qPrintable("heard " + describe(got) + "\nwanted " + describe(want)));
     }
 
-    // A named pipe that has a writer, which sends nothing: opening it does
-    // not block, but a read would wait for good, so it must not be read.
-    // In a child, so that a call that blocks shows as a child that does not
-    // end, rather than as a test that never ends.
-    void aPipeWithAWriterIsNotRead()
-    {
-        const QByteArray fifo = QFile::encodeName(dir_.filePath("held_fifo.wav"));
-        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-        const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        QVERIFY(writer >= 0);
-        auto closeWriter = qScopeGuard([writer] { ::close(writer); });
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("SDL_AUDIODRIVER", "disk");
-        env.insert("SDL_DISKAUDIOFILE", dir_.filePath("held_fifo.raw"));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--play-expecting-silence", windowsPath("held_fifo.wav")});
-        const bool ended = child.waitForFinished(10000);
-        if (!ended)
-            child.kill();
-        QVERIFY2(ended, "the call read the pipe and waited for its writer");
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-    }
-
     // Inputs the fuzz run found (tests/fuzz/run.sh), kept as they were: each
     // is refused, at once, and the next good file plays.
     void foundByFuzzing_data()
@@ -440,6 +415,34 @@ private slots:
         QVERIFY(!sndPlaySound(windows.toStdString(), kFlags));
         QVERIFY2(Clock::now() - start < std::chrono::seconds(1), "a hang detector, not a timing test");
         QVERIFY(sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+    }
+
+    // The tests that start a child come last: once this process has
+    // started one, ThreadSanitizer stops it at its next new thread (SDL's
+    // audio thread), "starting new threads after multi-threaded fork".
+    // A named pipe that has a writer, which sends nothing: opening it does
+    // not block, but a read would wait for good, so it must not be read.
+    // In a child, so that a call that blocks shows as a child that does not
+    // end, rather than as a test that never ends.
+    void aPipeWithAWriterIsNotRead()
+    {
+        const QByteArray fifo = QFile::encodeName(dir_.filePath("held_fifo.wav"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        auto closeWriter = qScopeGuard([writer] { ::close(writer); });
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SDL_AUDIODRIVER", "disk");
+        env.insert("SDL_DISKAUDIOFILE", dir_.filePath("held_fifo.raw"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--play-expecting-silence", windowsPath("held_fifo.wav")});
+        const bool ended = child.waitForFinished(10000);
+        if (!ended)
+            child.kill();
+        QVERIFY2(ended, "the call read the pipe and waited for its writer");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     void noSoundDevice_data()
