@@ -66,30 +66,57 @@ std::uint32_t littleEndian32(const unsigned char* bytes)
         | std::uint32_t(bytes[3]) << 24;
 }
 
-// Whether the stream holds a RIFF wave file whose format chunk gives a rate
-// from 1 Hz to kHighestRate; the stream is left at its start. Anything else
-// (an AIFF file named .wav, say) the Windows call would not play either.
-bool isWaveAtAPlayableRate(std::FILE* stream)
+std::uint32_t bigEndian32(const unsigned char* bytes)
 {
-    unsigned char riff[12];
-    if (std::fread(riff, 1, sizeof riff, stream) != sizeof riff || std::memcmp(riff, "RIFF", 4) != 0
-        || std::memcmp(riff + 8, "WAVE", 4) != 0)
-        return false;
-    unsigned char chunk[8];
-    while (std::fread(chunk, 1, sizeof chunk, stream) == sizeof chunk) {
-        const std::uint32_t size = littleEndian32(chunk + 4);
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            unsigned char format[8]; // tag, channels, rate
-            if (size < 16 || std::fread(format, 1, sizeof format, stream) != sizeof format)
-                return false;
-            const std::uint32_t rate = littleEndian32(format + 4);
-            return rate >= 1 && rate <= kHighestRate && std::fseek(stream, 0, SEEK_SET) == 0;
+    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8
+        | std::uint32_t(bytes[3]);
+}
+
+// AIFF gives its rate as an 80-bit float: sign and exponent, then a 64-bit
+// mantissa with its point after the first bit. 0 when below 1 Hz or far
+// beyond kHighestRate.
+std::uint32_t aiffRate(const unsigned char* bytes)
+{
+    const int exponent = ((bytes[0] & 0x7f) << 8 | bytes[1]) - 16383;
+    if ((bytes[0] & 0x80) || exponent < 0 || exponent > 31)
+        return 0;
+    const std::uint64_t mantissa = std::uint64_t(bigEndian32(bytes + 2)) << 32 | bigEndian32(bytes + 6);
+    return std::uint32_t(mantissa >> (63 - exponent));
+}
+
+// The sample rate in the header of a wave (RIFF) or AIFF file, the two
+// kinds SDL_mixer's wave loader reads; the stream is left at its start.
+// Nothing for a file of another kind, which that loader refuses itself, and
+// 0 for one of these two kinds with no readable rate.
+std::optional<std::uint32_t> sampleRate(std::FILE* stream)
+{
+    unsigned char head[12];
+    const bool read = std::fread(head, 1, sizeof head, stream) == sizeof head;
+    const bool wave = read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool aiff = read && std::memcmp(head, "FORM", 4) == 0
+        && (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    std::optional<std::uint32_t> rate;
+    if (wave || aiff) {
+        rate = 0;
+        unsigned char chunk[8];
+        while (std::fread(chunk, 1, sizeof chunk, stream) == sizeof chunk) {
+            const std::uint32_t size = wave ? littleEndian32(chunk + 4) : bigEndian32(chunk + 4);
+            if (std::memcmp(chunk, wave ? "fmt " : "COMM", 4) == 0) {
+                // Wave: tag, channels, rate. AIFF: channels, frames, bits, rate.
+                unsigned char format[18];
+                const std::size_t want = wave ? 8 : 18;
+                if (size >= want && std::fread(format, 1, want, stream) == want)
+                    rate = wave ? littleEndian32(format + 4) : aiffRate(format + 8);
+                break;
+            }
+            // Chunks are padded to an even length.
+            if (::fseeko(stream, off_t(size) + (size & 1), SEEK_CUR) != 0)
+                break;
         }
-        // Chunks are padded to an even length.
-        if (::fseeko(stream, off_t(size) + (size & 1), SEEK_CUR) != 0)
-            return false;
     }
-    return false;
+    if (std::fseek(stream, 0, SEEK_SET) != 0)
+        return 0;
+    return rate;
 }
 
 // Opens the file only if it is a plain file. A FIFO or a device named like
@@ -109,7 +136,7 @@ SDL_RWops* openRegularFile(const SdlMixerLibrary& sdl, const std::string& path)
         ::close(fd);
         return nullptr;
     }
-    if (!isWaveAtAPlayableRate(stream)) {
+    if (const auto rate = sampleRate(stream); rate && (*rate < 1 || *rate > kHighestRate)) {
         std::fclose(stream);
         return nullptr;
     }

@@ -65,6 +65,11 @@ constexpr TestFile kFiles[] = {
     {"truncated.wav", 0, 0}, // cut off inside its header
     {"random.wav", 0, 0},
     {"not_pcm.wav", 0, 0},   // a well-formed header for a codec no wave player has
+    {"aiff.wav", 'C', 500},  // c.wav's sound as AIFF, which SDL_mixer's wave loader reads too
+    // c.wav, and its AIFF, claiming 5.6 MHz: SDL's resampler then computes
+    // a negative buffer size (the fuzz run found the wave one).
+    {"fast.wav", 0, 0},
+    {"fast_aiff.wav", 0, 0},
     {"fifo.wav", 0, 0},      // a named pipe nobody writes to: opening it must not block
     {"overlong.wav", 'C', 500}, // its header claims ten times the data it holds
 };
@@ -77,7 +82,7 @@ const TestFile& fileNamed(const QString& name)
     qFatal("no test file %s", qPrintable(name));
 }
 
-QByteArray waveHeader(quint32 dataBytes, quint16 format = 1)
+QByteArray waveHeader(quint32 dataBytes, quint16 format = 1, quint32 rate = kFileRate)
 {
     QByteArray h;
     QDataStream out(&h, QIODevice::WriteOnly);
@@ -85,8 +90,7 @@ QByteArray waveHeader(quint32 dataBytes, quint16 format = 1)
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << format << quint16(1) << quint32(kFileRate) << quint32(kFileRate * 2) << quint16(2)
-        << quint16(16);
+    out << quint32(16) << format << quint16(1) << rate << quint32(kFileRate * 2) << quint16(2) << quint16(16);
     out.writeRawData("data", 4);
     out << dataBytes;
     return h;
@@ -110,10 +114,31 @@ double hertzOf(char label)
     return 0;
 }
 
+// 16-bit mono samples as a big-endian AIFF file; the rate is an 80-bit float.
+QByteArray asAiff(QByteArray samples, quint32 rate)
+{
+    for (qsizetype i = 0; i + 1 < samples.size(); i += 2)
+        std::swap(samples[i], samples[i + 1]);
+    int exponent = 31;
+    while (!(rate >> exponent))
+        --exponent;
+    QByteArray aiff;
+    QDataStream be(&aiff, QIODevice::WriteOnly);
+    be.writeRawData("FORM", 4);
+    be << quint32(4 + 26 + 16 + samples.size());
+    be.writeRawData("AIFFCOMM", 8);
+    be << quint32(18) << quint16(1) << quint32(samples.size() / 2) << quint16(16) << quint16(16383 + exponent)
+       << (quint64(rate) << (63 - exponent));
+    be.writeRawData("SSND", 4);
+    be << quint32(8 + samples.size()) << quint32(0) << quint32(0);
+    be.writeRawData(samples.constData(), int(samples.size()));
+    return aiff;
+}
+
 void writeFiles(const QString& dir)
 {
     for (const TestFile& f : kFiles) {
-        if (!f.tone)
+        if (!f.tone || QLatin1String(f.name) == QLatin1String("aiff.wav"))
             continue;
         const QByteArray sound = toneSamples(hertzOf('M'), 0, kMarkerMs) + toneSamples(hertzOf(f.tone), kMarkerMs, f.audibleMs);
         const quint32 dataBytes = f.tone == 'D' ? 200u << 20 : quint32(sound.size());
@@ -141,6 +166,15 @@ void writeFiles(const QString& dir)
     QFile notPcm(dir + "/not_pcm.wav");
     QVERIFY(notPcm.open(QIODevice::WriteOnly));
     notPcm.write(waveHeader(quint32(noise.size()), 0x0055) + noise);
+    const QByteArray cSound = toneSamples(hertzOf('M'), 0, kMarkerMs) + toneSamples(hertzOf('C'), kMarkerMs, 500);
+    QFile fast(dir + "/fast.wav");
+    QVERIFY(fast.open(QIODevice::WriteOnly));
+    fast.write(waveHeader(quint32(cSound.size()), 1, 5636130) + cSound);
+    for (const auto& [name, rate] : {std::pair{"/aiff.wav", kFileRate}, std::pair{"/fast_aiff.wav", 5636130}}) {
+        QFile aiff(dir + name);
+        QVERIFY(aiff.open(QIODevice::WriteOnly));
+        aiff.write(asAiff(cSound, quint32(rate)));
+    }
     QCOMPARE(::mkfifo(QFile::encodeName(dir + "/fifo.wav").constData(), 0600), 0);
     // A directory whose name holds a backslash, with a recording in it.
     QVERIFY(QDir(dir).mkdir("back\\slash"));
@@ -357,8 +391,10 @@ private slots:
             {"unplayable files are silent, the next good one plays",
              {{w("c.wav"), 700}, {w("missing.wav"), 300}, {w("c.wav"), 700}, {w("empty.wav"), 300}, {w("c.wav"), 700},
               {w("truncated.wav"), 300}, {w("c.wav"), 700}, {w("random.wav"), 300}, {w("c.wav"), 700},
-              {w("not_pcm.wav"), 300}, {w("c.wav"), 700}, {w("fifo.wav"), 300}, {w("c.wav"), 700}}},
+              {w("not_pcm.wav"), 300}, {w("c.wav"), 700}, {w("fast.wav"), 300}, {w("c.wav"), 700},
+              {w("fast_aiff.wav"), 300}, {w("c.wav"), 700}, {w("fifo.wav"), 300}, {w("c.wav"), 700}}},
             {"a header that claims more than the file holds plays what is there", {{w("overlong.wav"), 800}, {w("c.wav"), 700}}},
+            {"an AIFF file named .wav plays", {{w("aiff.wav"), 800}, {w("c.wav"), 700}}},
             {"a 200 MB file starts at once and is cut off", {{w("big.wav"), 600}, {w("c.wav"), 700}}},
         };
         for (const auto& c : cases)
