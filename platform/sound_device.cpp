@@ -84,33 +84,37 @@ std::uint32_t aiffRate(const unsigned char* bytes)
     return std::uint32_t(mantissa >> (63 - exponent));
 }
 
-// The sample rate in the header of a wave (RIFF) or AIFF file, the two
-// kinds SDL_mixer's wave loader reads; the stream is left at its start.
-// Nothing for a file of another kind, which that loader refuses itself, and
-// 0 for one of these two kinds with no readable rate.
+// The sample rate in the header of a wave or AIFF file, the two kinds
+// SDL_mixer's wave loader reads; the stream is left at its start. Nothing
+// for a file of another kind, which that loader refuses itself, and 0 for
+// one of these two kinds with no readable rate. The loader knows a file by
+// its first four bytes alone ("RIFF" or "WAVE", "FORM"), so this does too:
+// the fuzz run's second find was a "RIFF" file of kind "WARE". It also
+// takes the last format chunk of several, so this reads them all.
 std::optional<std::uint32_t> sampleRate(std::FILE* stream)
 {
     unsigned char head[12];
-    const bool read = std::fread(head, 1, sizeof head, stream) == sizeof head;
-    const bool wave = read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-    const bool aiff = read && std::memcmp(head, "FORM", 4) == 0
-        && (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    const bool whole = std::fread(head, 1, sizeof head, stream) == sizeof head;
+    const bool wave = whole && (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "WAVE", 4) == 0);
+    const bool aiff = whole && std::memcmp(head, "FORM", 4) == 0;
     std::optional<std::uint32_t> rate;
     if (wave || aiff) {
         rate = 0;
         unsigned char chunk[8];
         while (std::fread(chunk, 1, sizeof chunk, stream) == sizeof chunk) {
             const std::uint32_t size = wave ? littleEndian32(chunk + 4) : bigEndian32(chunk + 4);
+            std::size_t consumed = 0;
             if (std::memcmp(chunk, wave ? "fmt " : "COMM", 4) == 0) {
                 // Wave: tag, channels, rate. AIFF: channels, frames, bits, rate.
                 unsigned char format[18];
                 const std::size_t want = wave ? 8 : 18;
-                if (size >= want && std::fread(format, 1, want, stream) == want)
-                    rate = wave ? littleEndian32(format + 4) : aiffRate(format + 8);
-                break;
+                if (size < want || std::fread(format, 1, want, stream) != want)
+                    break;
+                rate = wave ? littleEndian32(format + 4) : aiffRate(format + 8);
+                consumed = want;
             }
             // Chunks are padded to an even length.
-            if (::fseeko(stream, off_t(size) + (size & 1), SEEK_CUR) != 0)
+            if (::fseeko(stream, off_t(size) - off_t(consumed) + (size & 1), SEEK_CUR) != 0)
                 break;
         }
     }
