@@ -53,11 +53,12 @@ constexpr auto kRetryAfter = std::chrono::seconds(1);
 void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void dropSdlMessage(void*, int, SDL_LogPriority, const char*) {}
 
-// SDL_mixer hands a wave file's sample rate to SDL's resampler as it is,
-// and at 5.6 MHz (a header the fuzz run made, tests/fuzz/found/) the
-// resampler asked for a negative number of samples of buffer. No sound card
-// offers more than this, so a file that claims more is refused before SDL
-// sees it.
+// SDL_mixer hands a wave file's format to SDL's converter as it is, and the
+// fuzz run (tests/fuzz/found/) found two headers that break it: at 5.6 MHz
+// the resampler asked for a negative number of samples of buffer, and with
+// no channels SDL divided by zero and the program died of SIGFPE. No sound
+// card offers more than this rate, so a file that claims more, or no
+// channels, is refused before SDL sees it.
 constexpr std::uint32_t kHighestRate = 384000;
 
 std::uint32_t littleEndian32(const unsigned char* bytes)
@@ -72,6 +73,8 @@ std::uint32_t bigEndian32(const unsigned char* bytes)
         | std::uint32_t(bytes[3]);
 }
 
+std::uint16_t bigEndian16(const unsigned char* bytes) { return std::uint16_t(bytes[0] << 8 | bytes[1]); }
+
 // AIFF gives its rate as an 80-bit float: sign and exponent, then a 64-bit
 // mantissa with its point after the first bit. 0 when below 1 Hz or far
 // beyond kHighestRate.
@@ -84,33 +87,41 @@ std::uint32_t aiffRate(const unsigned char* bytes)
     return std::uint32_t(mantissa >> (63 - exponent));
 }
 
-// The sample rate in the header of a wave or AIFF file, the two kinds
+struct SoundFormat {
+    std::uint32_t rate = 0;
+    std::uint16_t channels = 0;
+};
+
+// The format in the header of a wave or AIFF file, the two kinds
 // SDL_mixer's wave loader reads; the stream is left at its start. Nothing
-// for a file of another kind, which that loader refuses itself, and 0 for
-// one of these two kinds with no readable rate. The loader knows a file by
-// its first four bytes alone ("RIFF" or "WAVE", "FORM"), so this does too:
-// the fuzz run's second find was a "RIFF" file of kind "WARE". It also
-// takes the last format chunk of several, so this reads them all.
-std::optional<std::uint32_t> sampleRate(std::FILE* stream)
+// for a file of another kind, which that loader refuses itself, and zeros
+// for one of these two kinds with no readable format. The loader knows a
+// file by its first four bytes alone ("RIFF" or "WAVE", "FORM"), so this
+// does too: one of the fuzz run's finds was a "RIFF" file of kind "WARE".
+// It also takes the last format chunk of several, so this reads them all.
+std::optional<SoundFormat> soundFormat(std::FILE* stream)
 {
     unsigned char head[12];
     const bool whole = std::fread(head, 1, sizeof head, stream) == sizeof head;
     const bool wave = whole && (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "WAVE", 4) == 0);
     const bool aiff = whole && std::memcmp(head, "FORM", 4) == 0;
-    std::optional<std::uint32_t> rate;
+    std::optional<SoundFormat> format;
     if (wave || aiff) {
-        rate = 0;
+        format = SoundFormat{};
         unsigned char chunk[8];
         while (std::fread(chunk, 1, sizeof chunk, stream) == sizeof chunk) {
             const std::uint32_t size = wave ? littleEndian32(chunk + 4) : bigEndian32(chunk + 4);
             std::size_t consumed = 0;
             if (std::memcmp(chunk, wave ? "fmt " : "COMM", 4) == 0) {
                 // Wave: tag, channels, rate. AIFF: channels, frames, bits, rate.
-                unsigned char format[18];
+                unsigned char fields[18];
                 const std::size_t want = wave ? 8 : 18;
-                if (size < want || std::fread(format, 1, want, stream) != want)
+                if (size < want || std::fread(fields, 1, want, stream) != want)
                     break;
-                rate = wave ? littleEndian32(format + 4) : aiffRate(format + 8);
+                if (wave)
+                    *format = {littleEndian32(fields + 4), std::uint16_t(fields[2] | fields[3] << 8)};
+                else
+                    *format = {aiffRate(fields + 8), bigEndian16(fields)};
                 consumed = want;
             }
             // Chunks are padded to an even length.
@@ -119,8 +130,8 @@ std::optional<std::uint32_t> sampleRate(std::FILE* stream)
         }
     }
     if (std::fseek(stream, 0, SEEK_SET) != 0)
-        return 0;
-    return rate;
+        return SoundFormat{};
+    return format;
 }
 
 // Opens the file only if it is a plain file. A FIFO or a device named like
@@ -140,7 +151,8 @@ SDL_RWops* openRegularFile(const SdlMixerLibrary& sdl, const std::string& path)
         ::close(fd);
         return nullptr;
     }
-    if (const auto rate = sampleRate(stream); rate && (*rate < 1 || *rate > kHighestRate)) {
+    if (const auto format = soundFormat(stream);
+        format && (format->rate < 1 || format->rate > kHighestRate || format->channels < 1)) {
         std::fclose(stream);
         return nullptr;
     }
