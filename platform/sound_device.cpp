@@ -53,12 +53,12 @@ constexpr auto kRetryAfter = std::chrono::seconds(1);
 void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void dropSdlMessage(void*, int, SDL_LogPriority, const char*) {}
 
-// SDL_mixer hands a wave file's format to SDL's converter as it is, and the
-// fuzz run (tests/fuzz/found/) found two headers that break it: at 5.6 MHz
-// the resampler asked for a negative number of samples of buffer, and with
-// no channels SDL divided by zero and the program died of SIGFPE. No sound
-// card offers more than this rate, so a file that claims more, or no
-// channels, is refused before SDL sees it.
+// SDL_mixer hands a wave file's format to SDL's converter as it is, and
+// the fuzz run (tests/fuzz/found/) found two kinds of header that break it:
+// at 5.6 MHz the resampler asked for a negative number of samples of
+// buffer, and with no channels SDL divided by zero and the program died of
+// SIGFPE. No sound card offers more than this rate, so a file that claims
+// more, or no channels, is refused before SDL sees it.
 constexpr std::uint32_t kHighestRate = 384000;
 
 std::uint32_t littleEndian32(const unsigned char* bytes)
@@ -135,7 +135,8 @@ std::optional<SoundFormat> soundFormat(std::FILE* stream)
 }
 
 // Opens the file only if it is a plain file. A FIFO or a device named like
-// a recording would otherwise block the open, or the reads, for good.
+// a recording would otherwise block the open, or the reads, for good. A
+// wave or AIFF file whose format SDL cannot take is not opened either.
 SDL_RWops* openRegularFile(const SdlMixerLibrary& sdl, const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
