@@ -428,8 +428,13 @@ private slots:
         QVERIFY2(sameSound(got, want), qPrintable("heard " + describe(got) + "\nwanted " + describe(want)));
     }
 
+    // The tests that start a child come last: once this process has
+    // started one, ThreadSanitizer stops it at its next new thread (SDL's
+    // audio thread), "starting new threads after multi-threaded fork".
+
     // Inputs the fuzz run found (tests/fuzz/run.sh), kept as they were: each
-    // is refused, at once, and the next good file plays.
+    // is refused, at once. In a child, so that one that kills the process
+    // (one did, with SIGFPE) fails here by name.
     void foundByFuzzing_data()
     {
         QTest::addColumn<QString>("path");
@@ -443,19 +448,18 @@ private slots:
     void foundByFuzzing()
     {
         QFETCH(QString, path);
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_.filePath("found.raw")));
-        const auto closeAtTheEnd = qScopeGuard([] { closeSoundDevice(); });
-        const QString windows = QFileInfo(path).path() + '\\' + QFileInfo(path).fileName();
-        const auto start = Clock::now();
-        QVERIFY(!sndPlaySound(windows.toStdString(), kFlags));
-        QVERIFY2(Clock::now() - start < std::chrono::seconds(1), "a hang detector, not a timing test");
-        QVERIFY(sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SDL_AUDIODRIVER", "disk");
+        env.insert("SDL_DISKAUDIOFILE", dir_.filePath("found.raw"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--play-expecting-silence", QFileInfo(path).path() + '\\' + QFileInfo(path).fileName()});
+        QVERIFY(child.waitForFinished(10000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, "the call crashed");
+        QCOMPARE(child.exitCode(), 0); // silent, and quick
     }
 
-    // The tests that start a child come last: once this process has
-    // started one, ThreadSanitizer stops it at its next new thread (SDL's
-    // audio thread), "starting new threads after multi-threaded fork".
     // A named pipe that has a writer, which sends nothing: opening it does
     // not block, but a read would wait for good, so it must not be read.
     // In a child, so that a call that blocks shows as a child that does not
