@@ -37,9 +37,11 @@ end_session() {
 # X11 at the session's scale, the session's runtime directory, no Wayland
 # display or sound server of the caller's, and the session bus $session_bus
 # or none: left without an address, libdbus would autolaunch a bus under X
-# that outlives the program.
+# that outlives the program. Called in the background or in a command
+# substitution only: it execs, so that $! is the program itself and a kill
+# reaches it, not a subshell it would outlive.
 in_session() {
-    env -u WAYLAND_DISPLAY -u PULSE_SERVER -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
+    exec env -u WAYLAND_DISPLAY -u PULSE_SERVER -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
         DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$session_scale" XDG_RUNTIME_DIR="$session_runtime" \
         DBUS_SESSION_BUS_ADDRESS="${session_bus:-disabled:}" "$@"
 }
