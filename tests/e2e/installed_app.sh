@@ -38,6 +38,42 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.quorvel.Quorvel.metai
 # It sees a desktop session's environment (in_session), not the caller's.
 start_xvfb 1
 
+# looks_as_started: the real start-up, seen in the window's pixels after
+# HOUSING: its classic look and its own face. Both oracles are typed in
+# from the window's design, not read from the program: the classic 3D face
+# (192,192,192) as the window's background, and 6.1's Polish drawn by the
+# pixel face in whole pixels of its own colours only (no smoothing), the
+# capitals from row 141, the descenders down to row 151. Qt's own palette
+# or a fallback face each fail it.
+looks_as_started() {
+    # Text2's inside, within its 2-pixel sunken edge.
+    read_form1
+    inside=$(printf '%s\n' "$form1_dump" | awk -F'\t' '$1 == "control" && $2 == "Text2" { print $5 - 4 "x" $6 - 4 "+" $3 + 2 "+" $4 + 2 }')
+    # A window just mapped may not have been painted yet.
+    for _ in $(seq 20); do
+        import -window "$main_window" "$work/shown.png"
+        background=$(convert "$work/shown.png" -crop 1x1+4+84 +repage -format '%[pixel:p{0,0}]' info:)
+        if [ "$background" = "srgb(192,192,192)" ] || [ "$background" = "silver" ]; then
+            convert "$work/shown.png" -crop "$inside" +repage txt:- | /usr/bin/python3 -c '
+import re, sys
+top = int(sys.argv[1].split("+")[2])
+colours, rows = set(), set()
+for line in sys.stdin:
+    m = re.match(r"(\d+),(\d+): \((\d+),(\d+),(\d+)", line)
+    if m:
+        x, y, *rgb = map(int, m.groups())
+        if tuple(rgb) != (255, 255, 255):
+            colours.add(tuple(rgb))
+            rows.add(top + y)
+ok = rows and min(rows) == 141 and max(rows) == 151 and len(colours) <= 3
+print(f"Text2: ink on rows {min(rows, default=0)} to {max(rows, default=0)} in {len(colours)} colours")
+sys.exit(0 if ok else 1)' "$inside" >"$work/text2" && return 0
+        fi
+        sleep 0.25
+    done
+    fail "not the program's own look: background $background; $(cat "$work/text2" 2>/dev/null || echo "Text2 not judged")"
+}
+
 # plays_polish_of_housing PREFIX: the program installed in PREFIX, started
 # through its bin/ link, plays the Polish of 6.1 and nothing else.
 plays_polish_of_housing() {
@@ -50,6 +86,7 @@ plays_polish_of_housing() {
         fail "no window (the program is $state): $(cat "$work/stderr")"
     }
     click_button Command6e 1
+    looks_as_started
     click_button Command102 1
     # SDL's disk driver writes at about the speed of playing, slower on a busy
     # machine: wait until the sentence has been written to its end, that is
