@@ -69,6 +69,36 @@ double correlation(const double* a, const double* b, int n)
     return ab / std::sqrt(aa * bb);
 }
 
+// How closely the heard loudness follows the file's: the worst correlation
+// of any second of the file with the heard envelope where that second sounds
+// most alike, within 200 ms of where the seconds before it were found. A
+// recorder that lost a block on a loaded machine shifts all that follows by
+// a few windows, which a single alignment at the start would read as
+// another sound; another sentence matches in no second.
+double worstSecond(const std::vector<double>& heard, const std::vector<double>& file)
+{
+    constexpr int kSecond = 100, kSlack = 20;
+    double worst = 1;
+    int drift = 0;
+    for (int start = 0; start + kSecond <= int(file.size()); start += kSecond) {
+        double best = -1;
+        int bestShift = 0;
+        for (int shift = -kSlack; shift <= kSlack; ++shift) {
+            const int at = start + drift + shift;
+            if (at < 0 || at + kSecond > int(heard.size()))
+                continue;
+            const double r = correlation(heard.data() + at, file.data() + start, kSecond);
+            if (r > best) {
+                best = r;
+                bestShift = shift;
+            }
+        }
+        drift += bestShift;
+        worst = std::min(worst, best);
+    }
+    return worst;
+}
+
 // The samples with every stretch of silence of a millisecond or more cut
 // out. When the player falls behind (a loaded machine, a sanitizer build),
 // the server fills the gap with silence and the rest of the sentence comes
@@ -144,8 +174,9 @@ private slots:
         const int heardLength = int(sounded.size()), fileLength = int(recorded.size());
         QVERIFY2(std::abs(heardLength - fileLength) <= 5,
                  qPrintable(QStringLiteral("heard %1 ms of sound, the file holds %2 ms").arg(heardLength * 10).arg(fileLength * 10)));
-        // And shaped like it: the loudness rises and falls with the file's.
-        const double r = correlation(sounded.data(), recorded.data(), std::min(heardLength, fileLength));
+        // And shaped like it: the loudness rises and falls with the file's,
+        // second by second.
+        const double r = worstSecond(sounded, recorded);
         QVERIFY2(r > 0.9, qPrintable(QString::number(r)));
     }
 };
