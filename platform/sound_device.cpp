@@ -34,8 +34,14 @@ using Clock = std::chrono::steady_clock;
 //   1024 frames: 20 ms /  0 to 5, typically 0 or 1, and its first click
 //                often took 27 to 31 ms
 //   2048 frames: 43 ms /  none
-// 768 is the largest that keeps the median under 20 ms and the first click
-// under 25 ms. No size below 2048 kept every heavily loaded run free of gaps.
+// and on the same machine with nothing else running but the busy loops:
+//    512 frames: 14 to 18 ms / 0, 0
+//    640 frames: 16 to 17.4 ms, first click at most 19.5 ms / 0 in 5 runs
+//    768 frames: 19 to 20 ms / 0, 0
+// 640 keeps the median three milliseconds inside 20 ms and the first click
+// inside 25 ms with no gap under one busy loop per core, and gives the
+// audio thread a quarter more slack than 512. No size below 2048 kept every
+// run free of gaps on a machine loaded far past its cores.
 //
 // The audio thread's priority is left to SDL: it asks for "time critical"
 // for it, which on Linux is nice -20 where allowed and otherwise what
@@ -43,7 +49,7 @@ using Clock = std::chrono::steady_clock;
 // SCHED_RR through RealtimeKit alone; on a machine without RealtimeKit it
 // left the thread at nice 0, and the gaps at 512 frames rose from 3 and 16
 // to 24 and 48, so it is not set.
-constexpr int kBufferFrames = 768;
+constexpr int kBufferFrames = 640;
 
 // After a failed open the next attempt waits this long, so that with no
 // sound device a click costs nothing rather than a few milliseconds of
