@@ -4,7 +4,7 @@
 
 namespace quorvel::modSound {
 
-void PlaySoundFile(std::string& path)
+void PlaySoundFile(const std::string& path)
 {
     // The path is already 8-bit text in the system's encoding. Nobody acts
     // on a failure: silence is the whole of the error handling.

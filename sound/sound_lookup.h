@@ -12,7 +12,7 @@ enum class Language { English, Polish };
 
 // Called once per matching entry, with the full path (passed by reference,
 // the caller's own string).
-using PlaySink = std::function<void(std::string& path)>;
+using PlaySink = std::function<void(const std::string& path)>;
 
 // What a "Say it" button does with the text of its box: every entry whose
 // text of that language equals boxText character for character hands

@@ -20,7 +20,7 @@ struct RecordingSink {
     // Keeps every path and still hands it on, to the real sound call.
     PlaySink sinkThrough(PlaySink next)
     {
-        return [this, next = std::move(next)](std::string& path) {
+        return [this, next = std::move(next)](const std::string& path) {
             paths.push_back(path);
             next(path);
         };
