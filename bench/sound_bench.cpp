@@ -320,7 +320,7 @@ int main(int argc, char** argv)
         clickTimes.push_back(msSince(start, Clock::now()));
         int matches = 0;
         start = Clock::now();
-        playMatchingEntries(form.catalogue(), Language::Polish, boxText, "d", [&](std::string&) { ++matches; });
+        playMatchingEntries(form.catalogue(), Language::Polish, boxText, "d", [&](const std::string&) { ++matches; });
         lookupTimes.push_back(msSince(start, Clock::now()));
         if (matches)
             std::printf("the typed text matched an entry\n");
