@@ -75,7 +75,9 @@ def main():
         screen = Screen()
         session.start_window_manager(wm)
         deadline = time.monotonic() + 20
-        while not screen.window_manager_running():
+        # Started as in a desktop session, where the window manager has long
+        # finished starting when a program opens its first window.
+        while not (screen.window_manager_running() and screen.window_manager_answers()):
             if time.monotonic() > deadline:
                 fail(f"{wm} did not start")
             time.sleep(0.1)
