@@ -18,8 +18,6 @@ using quorvel::test::Wave;
 
 namespace {
 
-// -40 dBFS: a hundredth of full scale, 327.68 in 16-bit samples.
-constexpr int kVoiced = 328;
 constexpr double kMaxLeadInMs = 2.0;
 
 qsizetype sampleCount(const Wave& wave) { return wave.samples.size() / 2; }
@@ -33,7 +31,7 @@ int sampleAt(const Wave& wave, qsizetype i)
 qsizetype firstVoiced(const Wave& wave)
 {
     for (qsizetype i = 0; i < sampleCount(wave); ++i)
-        if (std::abs(sampleAt(wave, i)) >= kVoiced)
+        if (std::abs(sampleAt(wave, i)) >= test::kVoicedSample)
             return i;
     return -1;
 }

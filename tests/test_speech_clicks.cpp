@@ -71,7 +71,7 @@ double soundingMs(const Samples& s)
 {
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < s.frames(); ++i)
-        if (std::abs(s.at(i)) >= 328) {
+        if (std::abs(s.at(i)) >= test::kVoicedSample) {
             if (first < 0)
                 first = i;
             last = i;

@@ -10,6 +10,10 @@
 
 namespace quorvel::test {
 
+// -40 dBFS: a hundredth of full scale, 327.68 in 16-bit samples; a sample
+// at least this loud is voice, not the silence around it.
+constexpr int kVoicedSample = 328;
+
 struct Wave {
     int rate = 0;
     QByteArray samples; // 16-bit little-endian mono PCM
