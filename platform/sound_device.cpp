@@ -1,20 +1,25 @@
 #include "platform/sound_device.h"
 
-#include "platform/sdl_mixer_library.h"
+#include "platform/sound_libraries.h"
+#include "platform/wave_decoder.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace quorvel::platform {
 
@@ -22,151 +27,44 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// SDL's buffer, in frames at 44 100 Hz: it sets both the delay from click to
-// sound and how long the audio thread may be kept from the processor before
-// the server runs dry. Measured through PulseAudio (bench/sound_bench.sh:
-// recordings without lead-in, a 20 s tone with one busy loop per core, on a
-// 15-core machine whose other work kept its load average at 15 to 25, then
-// at about 10), median click to sound / gaps of 5 ms or more in a run:
-//    256 frames:  8 ms / 12 to 72 gaps
-//    512 frames: 17 ms /  0 to 20, typically 3; at load 10: 1, 0, 0
-//    768 frames: 19 ms /  1 to 16, typically 1; at load 10: 0, 0, 0, 0
-//   1024 frames: 20 ms /  0 to 5, typically 0 or 1, and its first click
-//                often took 27 to 31 ms
-//   2048 frames: 43 ms /  none
-// and on the same machine with nothing else running but the busy loops:
-//    512 frames: 14 to 18 ms / 0, 0
-//    640 frames: 16 to 17.4 ms, first click at most 19.5 ms / 0 in 5 runs
-//    768 frames: 19 to 20 ms / 0, 0
-// 640 keeps the median three milliseconds inside 20 ms and the first click
-// inside 25 ms with no gap under one busy loop per core, and gives the
-// audio thread a quarter more slack than 512. No size below 2048 kept every
-// run free of gaps on a machine loaded far past its cores.
-//
-// The audio thread's priority is left to SDL: it asks for "time critical"
-// for it, which on Linux is nice -20 where allowed and otherwise what
-// RealtimeKit grants. SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL asks for
-// SCHED_RR through RealtimeKit alone; on a machine without RealtimeKit it
-// left the thread at nice 0, and the gaps at 512 frames rose from 3 and 16
-// to 24 and 48, so it is not set.
-constexpr int kBufferFrames = 640;
+// What the device plays: 16-bit stereo at 44 100 Hz, whatever the file's
+// own format; SDL's stream converts each file's rate to this one.
+constexpr int kDeviceRate = 44100;
+
+// SDL's buffer, in frames. A sound starts on a device opened for it, so the
+// buffer no longer delays the click; it is how long the audio thread may be
+// kept from the processor before the server runs dry. The measurements
+// that chose it are in bench/README.md.
+constexpr int kBufferFrames = 1024;
 
 // After a failed open the next attempt waits this long, so that with no
-// sound device a click costs nothing rather than a few milliseconds of
-// probing every time.
+// sound device a click costs nothing rather than a probe every time.
 constexpr auto kRetryAfter = std::chrono::seconds(1);
+
+// While a sound plays, the worker looks this often whether its device went
+// away (the sound server restarted, the headset was unplugged): SDL then
+// stops asking for samples, and the sound would never end.
+constexpr auto kWatchInterval = std::chrono::milliseconds(250);
+
+// The most frames decoded at once on the audio thread.
+constexpr std::size_t kDecodeFrames = 1024;
 
 void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void dropSdlMessage(void*, int, SDL_LogPriority, const char*) {}
 
-// SDL_mixer hands a wave file's format to SDL's converter as it is, and
-// the fuzz run (tests/fuzz/found/) found two kinds of header that break it:
-// at 5.6 MHz the resampler asked for a negative number of samples of
-// buffer, and with no channels SDL divided by zero and the program died of
-// SIGFPE. No sound card offers more than this rate, so a file that claims
-// more, or no channels, is refused before SDL sees it.
-constexpr std::uint32_t kHighestRate = 384000;
-
-std::uint32_t littleEndian32(const unsigned char* bytes)
-{
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
-        | std::uint32_t(bytes[3]) << 24;
-}
-
-std::uint32_t bigEndian32(const unsigned char* bytes)
-{
-    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8
-        | std::uint32_t(bytes[3]);
-}
-
-std::uint16_t bigEndian16(const unsigned char* bytes) { return std::uint16_t(bytes[0] << 8 | bytes[1]); }
-
-// AIFF gives its rate as an 80-bit float: sign and exponent, then a 64-bit
-// mantissa with its point after the first bit. 0 when below 1 Hz or far
-// beyond kHighestRate.
-std::uint32_t aiffRate(const unsigned char* bytes)
-{
-    const int exponent = ((bytes[0] & 0x7f) << 8 | bytes[1]) - 16383;
-    if ((bytes[0] & 0x80) || exponent < 0 || exponent > 31)
-        return 0;
-    const std::uint64_t mantissa = std::uint64_t(bigEndian32(bytes + 2)) << 32 | bigEndian32(bytes + 6);
-    return std::uint32_t(mantissa >> (63 - exponent));
-}
-
-struct SoundFormat {
-    std::uint32_t rate = 0;
-    std::uint16_t channels = 0;
-};
-
-// The format in the header of a wave or AIFF file, the two kinds
-// SDL_mixer's wave loader reads; the stream is left at its start. Nothing
-// for a file of another kind, which that loader refuses itself, and zeros
-// for one of these two kinds with no readable format. The loader knows a
-// file by its first four bytes alone ("RIFF" or "WAVE", "FORM"), so this
-// does too: one of the fuzz run's finds was a "RIFF" file of kind "WARE".
-// It also takes the last format chunk of several, so this reads them all.
-std::optional<SoundFormat> soundFormat(std::FILE* stream)
-{
-    unsigned char head[12];
-    const bool whole = std::fread(head, 1, sizeof head, stream) == sizeof head;
-    const bool wave = whole && (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "WAVE", 4) == 0);
-    const bool aiff = whole && std::memcmp(head, "FORM", 4) == 0;
-    std::optional<SoundFormat> format;
-    if (wave || aiff) {
-        format = SoundFormat{};
-        unsigned char chunk[8];
-        while (std::fread(chunk, 1, sizeof chunk, stream) == sizeof chunk) {
-            const std::uint32_t size = wave ? littleEndian32(chunk + 4) : bigEndian32(chunk + 4);
-            std::size_t consumed = 0;
-            if (std::memcmp(chunk, wave ? "fmt " : "COMM", 4) == 0) {
-                // Wave: tag, channels, rate. AIFF: channels, frames, bits, rate.
-                unsigned char fields[18];
-                const std::size_t want = wave ? 8 : 18;
-                if (size < want || std::fread(fields, 1, want, stream) != want)
-                    break;
-                if (wave)
-                    *format = {littleEndian32(fields + 4), std::uint16_t(fields[2] | fields[3] << 8)};
-                else
-                    *format = {aiffRate(fields + 8), bigEndian16(fields)};
-                consumed = want;
-            }
-            // Chunks are padded to an even length.
-            if (::fseeko(stream, off_t(size) - off_t(consumed) + (size & 1), SEEK_CUR) != 0)
-                break;
-        }
-    }
-    if (std::fseek(stream, 0, SEEK_SET) != 0)
-        return SoundFormat{};
-    return format;
-}
-
 // Opens the file only if it is a plain file. A FIFO or a device named like
-// a recording would otherwise block the open, or the reads, for good. A
-// wave or AIFF file whose format SDL cannot take is not opened either.
-SDL_RWops* openRegularFile(const SdlMixerLibrary& sdl, const std::string& path)
+// a recording would otherwise block the open, or the reads, for good.
+int openRegularFile(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
+        return -1;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
         ::close(fd);
-        return nullptr;
+        return -1;
     }
-    FILE* stream = ::fdopen(fd, "rb");
-    if (!stream) {
-        ::close(fd);
-        return nullptr;
-    }
-    if (const auto format = soundFormat(stream);
-        format && (format->rate < 1 || format->rate > kHighestRate || format->channels < 1)) {
-        std::fclose(stream);
-        return nullptr;
-    }
-    SDL_RWops* file = sdl.RWFromFP(stream, SDL_TRUE);
-    if (!file)
-        std::fclose(stream);
-    return file;
+    return fd;
 }
 
 // The classic path is a directory, a backslash and the file name. Only that
@@ -180,11 +78,30 @@ std::string unixPath(const std::string& windowsPath)
     return path;
 }
 
-// The program's one sound device. Its worker thread first loads the
-// libraries, then shuts SDL's audio down after each failed open, which
-// takes too long for a click; everything else runs on the calling thread.
-// The object is made by the first call and destroyed at exit, where it
-// stops the sound, closes the device and joins the worker.
+// One sound on its way to the device: the file's decoder and the stream that
+// converts its rate. Only the audio thread touches it while it is the
+// device's; the worker takes it back under the device's lock.
+struct Playback {
+    std::unique_ptr<WaveDecoder> decoder;
+    SDL_AudioStream* stream = nullptr;
+    std::uint64_t generation = 0;
+    bool decoded = false; // the decoder is exhausted and the stream flushed
+    bool ended = false;   // and the stream's last sample is with the device
+    std::vector<float> block = std::vector<float>(2 * kDecodeFrames);
+};
+
+// The program's one sound device. Everything that can take time runs on
+// its worker thread: loading the libraries, opening a device (a round trip
+// to the sound server) and closing one (SDL's PulseAudio driver waits there
+// for the server to drain, up to two seconds, so that runs on a thread of
+// its own). A click only opens the file, reads its header and hands the
+// decoder over. The samples are decoded as they play, on SDL's audio
+// thread.
+//
+// A device is open only while a sound plays. A click while one plays hands
+// the new sound to the same device; a click in silence opens a device of
+// its own, so that its first buffer holds the sound and no silence queued
+// before it. Between sentences nothing is open and nothing wakes up.
 class SoundDevice {
 public:
     static SoundDevice& instance()
@@ -198,11 +115,11 @@ public:
     ~SoundDevice()
     {
         // A library still being loaded while the process tears itself down
-        // can abort it: wait for the worker to finish what it is doing.
-        close();
+        // can abort it, and a device still closing runs SDL's code: wait for
+        // the worker to finish both.
         {
             const std::lock_guard lock(mutex_);
-            stopping_ = true;
+            quitting_ = true;
         }
         changed_.notify_all();
         worker_.join();
@@ -215,54 +132,64 @@ public:
     {
         if (!loaded())
             return false;
-        stopCurrent();
-        if (!openDevice())
-            return false;
-
-        SDL_RWops* file = openRegularFile(sdl(), unixPath(windowsPath));
-        if (!file)
-            return false;
-        // The music API reads only the header here and streams the samples
-        // on the audio thread, so a 200 MB file starts in a fraction of a
-        // millisecond; the chunk API decodes the whole file on this thread
-        // first (over 100 ms for 200 MB, and at 22 050 Hz mono it gave up
-        // with "out of memory" after half a second). The type is forced:
-        // only a wave file plays, as with the Windows call, not an MP3 or a
-        // tracker module that happens to be named .wav.
-        current_ = sdl().LoadMUSType_RW(file, MUS_WAV, SDL_TRUE);
-        if (!current_)
-            return false;
-        if (sdl().PlayMusic(current_, 0) != 0) {
-            stopCurrent();
+        // Cut off what plays: the audio thread sees the new generation at
+        // its next buffer and plays silence from then on.
+        const std::uint64_t generation = ++generation_;
+        lastAccepted_ = 0;
+        const auto failure = lastFailure_.load();
+        if (failure != 0 && Clock::now().time_since_epoch().count() - failure < Clock::duration(kRetryAfter).count()) {
+            post(Request{Request::Stop, nullptr, generation});
             return false;
         }
+        const int fd = openRegularFile(unixPath(windowsPath));
+        std::unique_ptr<WaveDecoder> decoder = fd >= 0 ? WaveDecoder::open(sdlAndSndfile().sndfile, fd) : nullptr;
+        if (!decoder) {
+            post(Request{Request::Stop, nullptr, generation});
+            return false;
+        }
+        post(Request{Request::Play, std::move(decoder), generation});
+        lastAccepted_ = generation;
         if (!(flags & SND_ASYNC)) {
-            while (sdl().PlayingMusic())
-                sdl().Delay(10);
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return finished_.load() >= generation; });
         }
         return true;
     }
 
-    bool playing() { return loaded() && current_ && sdl().PlayingMusic(); }
+    bool playing() const { return lastAccepted_ != 0 && finished_.load() < lastAccepted_; }
 
     void close()
     {
         if (!loaded())
             return;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !releasing_; });
-        }
-        lastFailure_.reset();
-        stopCurrent();
-        if (deviceOpen_) {
-            sdl().CloseAudio();
-            sdl().QuitSubSystem(SDL_INIT_AUDIO);
-            deviceOpen_ = false;
-        }
+        ++generation_;
+        lastAccepted_ = 0;
+        std::unique_lock lock(mutex_);
+        const std::uint64_t ticket = ++closeRequested_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return closeDone_ >= ticket; });
     }
 
 private:
+    struct Request {
+        enum Kind { Play, Stop } kind;
+        std::unique_ptr<WaveDecoder> decoder;
+        std::uint64_t generation;
+    };
+
+    // Only the newest request matters: one that the worker has not taken
+    // yet is replaced, and its file closed, so that a worker kept waiting
+    // by a sound server that does not answer holds one file at the most.
+    void post(Request request)
+    {
+        std::optional<Request> replaced;
+        {
+            const std::lock_guard lock(mutex_);
+            replaced = std::exchange(pending_, std::move(request));
+        }
+        changed_.notify_all();
+    }
+
     // Waits for the worker to have loaded the libraries, if it has not yet;
     // false when they cannot be had, and then every call is silent.
     bool loaded()
@@ -274,33 +201,61 @@ private:
 
     // Only called once loaded() has answered true. library_ is written once,
     // by the worker, before it sets libraryLoaded_ under the mutex.
-    const SdlMixerLibrary& sdl() const { return *library_; }
+    const SoundLibraries& sdlAndSndfile() const { return *library_; }
+    const SdlFunctions& sdl() const { return library_->sdl; }
 
     void work()
     {
-        std::optional<SdlMixerLibrary> library = loadSdlMixerLibrary();
-        std::unique_lock lock(mutex_);
-        library_ = library;
-        libraryLoaded_ = true;
+        std::optional<SoundLibraries> library = loadSoundLibraries();
+        {
+            const std::lock_guard lock(mutex_);
+            library_ = library;
+            libraryLoaded_ = true;
+        }
         changed_.notify_all();
+        if (library) {
+            silenceLibraries();
+            // Started now, so that the first click finds the sound server
+            // connected; a failure here is retried by that click.
+            startAudio();
+        }
+
+        std::unique_lock lock(mutex_);
         while (true) {
-            changed_.wait(lock, [this] { return releasing_ || stopping_; });
-            if (releasing_) {
-                lock.unlock();
-                sdl().QuitSubSystem(SDL_INIT_AUDIO);
-                lock.lock();
-                releasing_ = false;
+            const auto woken = [this] {
+                return quitting_ || pending_ || endedGeneration_ != 0 || closeRequested_ > closeDone_;
+            };
+            if (device_)
+                changed_.wait_for(lock, kWatchInterval, woken);
+            else
+                changed_.wait(lock, woken);
+            if (quitting_)
+                break;
+            std::optional<Request> request = std::exchange(pending_, std::nullopt);
+            const std::uint64_t ended = std::exchange(endedGeneration_, 0);
+            const std::uint64_t closeTicket = closeRequested_;
+            lock.unlock();
+
+            // The sound that ended may already have been replaced by a
+            // newer one on the same device, which plays on.
+            const bool activeEnded = active_ && active_->generation == ended;
+            if (request && request->kind == Request::Play)
+                start(std::move(*request));
+            else if (request || activeEnded || (device_ && sdl().GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED))
+                retire();
+            reapClosers();
+            if (closeTicket > closeDone_)
+                release();
+
+            lock.lock();
+            if (closeTicket > closeDone_) {
+                closeDone_ = closeTicket;
                 changed_.notify_all();
-            } else {
-                return;
             }
         }
-    }
-
-    bool failed()
-    {
-        lastFailure_ = Clock::now();
-        return false;
+        lock.unlock();
+        if (library_)
+            release();
     }
 
     // With no sound device, ALSA prints "ALSA lib ... cannot find card"
@@ -310,9 +265,6 @@ private:
     // being replaced.
     void silenceLibraries()
     {
-        if (silenced_)
-            return;
-        silenced_ = true;
         sdl().LogSetOutputFunction(dropSdlMessage, nullptr);
         using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
         if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY)) {
@@ -322,76 +274,215 @@ private:
         }
     }
 
-    void stopCurrent()
+    bool startAudio()
     {
-        if (current_) {
-            sdl().HaltMusic();
-            sdl().FreeMusic(current_);
-            current_ = nullptr;
-        }
+        if (audioStarted_)
+            return true;
+        if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return false;
+        audioStarted_ = true;
+        return true;
     }
 
-    // SDL reports a device that went away (its sound server restarted, the
-    // headset unplugged) with a removal event, and then feeds it no more:
-    // only a device opened anew plays again.
-    bool deviceWasRemoved()
+    // A failed open leaves SDL's audio shut down, so that the next attempt
+    // starts afresh and finds a sound server that has started meanwhile.
+    void openFailed(std::uint64_t generation)
     {
-        bool removed = false;
-        SDL_Event events[8];
-        int count = 0;
-        while ((count = sdl().PeepEvents(events, 8, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED)) > 0)
-            for (int i = 0; i < count; ++i)
-                removed = removed || (events[i].type == SDL_AUDIODEVICEREMOVED && !events[i].adevice.iscapture);
-        return removed;
+        joinClosers();
+        if (audioStarted_) {
+            sdl().QuitSubSystem(SDL_INIT_AUDIO);
+            audioStarted_ = false;
+        }
+        lastFailure_ = Clock::now().time_since_epoch().count();
+        finish(generation);
     }
 
     bool openDevice()
     {
-        if (deviceOpen_ && !deviceWasRemoved())
-            return true;
-        if (deviceOpen_)
-            close();
-        {
-            const std::lock_guard lock(mutex_);
-            if (releasing_) // the last attempt is still being tidied away
-                return false;
-        }
-        if (lastFailure_ && Clock::now() - *lastFailure_ < kRetryAfter)
+        if (!startAudio())
             return false;
-        silenceLibraries();
-        if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return failed();
-        if (sdl().OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
-            // With no device SDL settles on ALSA, and shutting that down
-            // waits for its hot-plug thread, which sleeps in 100 ms steps: 0
-            // to 100 ms measured, too long for a click. The worker shuts it
-            // down; the next attempt starts afresh, so a sound server that
-            // has started meanwhile is found.
-            {
-                const std::lock_guard lock(mutex_);
-                releasing_ = true;
-            }
-            changed_.notify_all();
-            return failed();
-        }
-        lastFailure_.reset();
-        deviceOpen_ = true;
-        return true;
+        SDL_AudioSpec want{};
+        want.freq = kDeviceRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = kBufferFrames;
+        want.callback = &SoundDevice::fill;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device_ = sdl().OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        return device_ != 0;
     }
 
-    // Shared with the worker, under the mutex.
+    void start(Request request)
+    {
+        if (device_ && sdl().GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED)
+            retire();
+        auto playback = std::make_unique<Playback>();
+        playback->generation = request.generation;
+        playback->decoder = std::move(request.decoder);
+        playback->stream = sdl().NewAudioStream(AUDIO_F32SYS, 2, playback->decoder->rate(), AUDIO_S16SYS, 2, kDeviceRate);
+        if (!playback->stream) {
+            retire(); // what played was cut off by this click all the same
+            finish(request.generation);
+            return;
+        }
+        const bool fresh = !device_;
+        if (fresh && !openDevice()) {
+            freePlayback(std::move(playback));
+            openFailed(request.generation);
+            return;
+        }
+        lastFailure_ = 0;
+        sdl().LockAudioDevice(device_);
+        std::swap(active_, playback);
+        sdl().UnlockAudioDevice(device_);
+        if (fresh)
+            sdl().PauseAudioDevice(device_, 0);
+        freePlayback(std::move(playback)); // the sound this one cut off
+    }
+
+    // The device's sound has ended or was stopped: the device is silenced
+    // at once and closed on a thread of its own.
+    void retire()
+    {
+        if (!device_)
+            return;
+        sdl().PauseAudioDevice(device_, 1);
+        sdl().LockAudioDevice(device_);
+        std::unique_ptr<Playback> playback = std::move(active_);
+        sdl().UnlockAudioDevice(device_);
+        freePlayback(std::move(playback));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        closers_.push_back({std::thread([this, device = device_, done] {
+                                sdl().CloseAudioDevice(device);
+                                *done = true;
+                            }),
+                            done});
+        device_ = 0;
+    }
+
+    void freePlayback(std::unique_ptr<Playback> playback)
+    {
+        if (!playback)
+            return;
+        finish(playback->generation);
+        if (playback->stream)
+            sdl().FreeAudioStream(playback->stream);
+    }
+
+    // What closeSoundDevice and the end of the program ask: no device open
+    // or closing, SDL's audio shut down, and no failure remembered.
+    void release()
+    {
+        retire();
+        joinClosers();
+        if (audioStarted_) {
+            sdl().QuitSubSystem(SDL_INIT_AUDIO);
+            audioStarted_ = false;
+        }
+        lastFailure_ = 0;
+    }
+
+    void reapClosers()
+    {
+        std::erase_if(closers_, [](Closer& closer) {
+            if (!*closer.done)
+                return false;
+            closer.thread.join();
+            return true;
+        });
+    }
+
+    void joinClosers()
+    {
+        for (Closer& closer : closers_)
+            closer.thread.join();
+        closers_.clear();
+    }
+
+    // The sound of this generation is over: ended, stopped, or never started.
+    void finish(std::uint64_t generation)
+    {
+        std::uint64_t known = finished_.load();
+        while (known < generation && !finished_.compare_exchange_weak(known, generation)) {
+        }
+        // Under the mutex, so that a caller waiting for the end does not
+        // miss the notification between its check and its wait.
+        { const std::lock_guard lock(mutex_); }
+        changed_.notify_all();
+    }
+
+    // SDL's audio callback, on its audio thread: the next buffer of the
+    // sound, decoded and converted as it is asked for.
+    static void fill(void* self, Uint8* out, int length)
+    {
+        static_cast<SoundDevice*>(self)->fill(out, length);
+    }
+
+    void fill(Uint8* out, int length)
+    {
+        Playback* p = active_.get();
+        int filled = 0;
+        if (p && !p->ended && p->generation == generation_.load()) {
+            const SdlFunctions& s = sdl();
+            while (filled < length) {
+                const int got = s.AudioStreamGet(p->stream, out + filled, length - filled);
+                if (got > 0) {
+                    filled += got;
+                    continue;
+                }
+                if (got < 0 || p->decoded) {
+                    p->ended = true;
+                    break;
+                }
+                // About as many of the file's frames as the rest of the
+                // buffer needs, so that a long file is read as it plays.
+                const auto wanted = std::size_t((length - filled) / 4) * std::size_t(p->decoder->rate()) / kDeviceRate + 1;
+                const std::size_t frames = p->decoder->readStereo(p->block.data(), std::min(wanted, kDecodeFrames));
+                if (frames == 0 || s.AudioStreamPut(p->stream, p->block.data(), int(frames * 2 * sizeof(float))) != 0) {
+                    s.AudioStreamFlush(p->stream);
+                    p->decoded = true;
+                }
+            }
+            if (p->ended) {
+                {
+                    const std::lock_guard lock(mutex_);
+                    endedGeneration_ = p->generation;
+                }
+                finish(p->generation);
+            }
+        }
+        std::memset(out + filled, 0, std::size_t(length - filled));
+    }
+
+    struct Closer {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    // Shared between the threads.
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::optional<SdlMixerLibrary> library_;
-    bool libraryLoaded_ = false;
-    bool releasing_ = false; // a failed open's audio subsystem waits for the worker to shut it down
-    bool stopping_ = false;
+    std::optional<SoundLibraries> library_;    // written once by the worker, under the mutex
+    bool libraryLoaded_ = false;               // under the mutex
+    bool quitting_ = false;                    // under the mutex
+    std::uint64_t endedGeneration_ = 0;        // under the mutex: the audio thread's word to the worker
+    std::optional<Request> pending_;           // under the mutex: the caller's word to the worker
+    std::uint64_t closeRequested_ = 0;         // under the mutex
+    std::uint64_t closeDone_ = 0;              // under the mutex
+    std::atomic<std::uint64_t> generation_{0}; // the caller's newest play or stop
+    std::atomic<std::uint64_t> finished_{0};   // every sound up to this generation is over
+    std::atomic<Clock::rep> lastFailure_{0};   // when a device last failed to open, or 0
 
-    // The calling thread's alone.
-    bool deviceOpen_ = false;
-    bool silenced_ = false;
-    Mix_Music* current_ = nullptr; // the one sound that may be playing; it streams from its open file
-    std::optional<Clock::time_point> lastFailure_;
+    // The caller's alone.
+    std::uint64_t lastAccepted_ = 0; // the generation of the sound the last call started, or 0
+
+    // The worker's alone, but for active_, which the audio thread reads
+    // while the worker holds it under the device's lock.
+    bool audioStarted_ = false;
+    SDL_AudioDeviceID device_ = 0;
+    std::unique_ptr<Playback> active_;
+    std::vector<Closer> closers_;
 
     // Last, so that it starts once every member above is made.
     std::thread worker_;

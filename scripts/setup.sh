@@ -7,7 +7,7 @@ packages="
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     fonts-wine python3-fonttools
-    libsdl2-mixer-dev espeak-ng sox
+    libsdl2-dev libsndfile1-dev espeak-ng sox
     pulseaudio pulseaudio-utils
     xvfb imagemagick xdotool
     desktop-file-utils appstream

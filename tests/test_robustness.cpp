@@ -2,10 +2,11 @@
 // nor changes more than it should: a megabyte pasted into either box, text
 // in other alphabets, a thousand speech clicks in a row through the real
 // sound device (SDL's dummy driver here), a click that must not wait for
-// its sound, and a machine without SDL2_mixer.
+// its sound, and a machine without the sound libraries.
 //
 // Run with --without-sound-library: the child that the last test starts,
-// where loading SDL2_mixer fails; it runs the WithoutSoundLibrary tests.
+// where loading libsndfile or SDL2 fails; it runs the WithoutSoundLibrary
+// tests.
 
 #include "app/form1.h"
 #include "platform/sound_device.h"
@@ -120,13 +121,22 @@ private slots:
         platform::closeSoundDevice();
     }
 
-    // On a machine without SDL2_mixer: a child whose library path finds an
-    // empty file of that name first, so that loading it fails.
+    // On a machine without libsndfile, or without SDL2: a child whose
+    // library path finds an empty file of that name first, so that loading
+    // it fails.
+    void withoutTheSoundLibrary_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::newRow("no libsndfile") << "libsndfile.so.1";
+        QTest::newRow("no SDL2") << "libSDL2-2.0.so.0";
+    }
+
     void withoutTheSoundLibrary()
     {
+        QFETCH(QString, library);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile fake(dir.filePath("libSDL2_mixer-2.0.so.0"));
+        QFile fake(dir.filePath(library));
         QVERIFY(fake.open(QIODevice::WriteOnly));
         fake.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -145,7 +155,7 @@ private slots:
     }
 };
 
-// In the child, where SDL2_mixer cannot be loaded.
+// In the child, where a sound library cannot be loaded.
 class WithoutSoundLibrary : public QObject {
     Q_OBJECT
 

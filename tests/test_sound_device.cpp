@@ -1,6 +1,8 @@
 // Real playback through SDL's disk driver, which writes what it mixes, at
-// the pace of a sound card, to a raw file (16-bit stereo at 44 100 Hz). The
-// test plays generated tone files and reads that file back in 20 ms windows,
+// the pace of a sound card, to a file (16-bit stereo at 44 100 Hz): here a
+// named pipe that the test reads as it fills, since every sound that starts
+// in silence gets a device of its own, which opens the file anew. The
+// test plays generated tone files and reads what came through in 20 ms windows,
 // each labelled with the tone it holds: every file opens with the same
 // 100 ms marker tone "M" and goes on with a tone of its own, so "MA" means
 // file A was heard from its start. The expected labels follow from the steps
@@ -11,20 +13,29 @@
 // Run with --write-test-files DIR: writes the files the test plays into
 // DIR, where the fuzz run (tests/fuzz/run.sh) takes the small ones as seeds.
 //
-// Run with --play-expecting-silence FILE...: the child that the no-device
-// and pipe tests start; it plays each file twice and exits 0 if every call
-// stayed silent, and quick.
+// Run with --play FILE...: the child that the no-device, pipe and
+// broken-file tests start; it plays each file twice, each time until it
+// ends, and exits with kRefused if no call started a sound, kPlayed if
+// every sound it started ended by itself, 1 if anything took too long.
+//
+// Run with --play-many COUNT: the child of the descriptor test, under a low
+// limit of open files.
 
 #include "platform/sound_device.h"
 
 #include <QtTest>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <random>
 #include <string>
@@ -64,15 +75,22 @@ constexpr TestFile kFiles[] = {
     {"empty.wav", 0, 0},
     {"truncated.wav", 0, 0}, // cut off inside its header
     {"random.wav", 0, 0},
-    {"not_pcm.wav", 0, 0},   // a well-formed header for a codec no wave player has
-    {"aiff.wav", 'C', 500},  // c.wav's sound as AIFF, which SDL_mixer's wave loader reads too
-    // c.wav, and its AIFF, claiming 5.6 MHz: SDL's resampler then computes
-    // a negative buffer size (the fuzz run found the wave one).
+    {"not_pcm.wav", 0, 0},   // MPEG layer 3 data in a wave file, which the classic call leaves to codecs it lacks
+    {"aiff.wav", 0, 0},      // c.wav's sound as AIFF: not a wave file, so silent as with the classic call
+    // c.wav, and its AIFF, claiming 5.6 MHz: SDL's resampler once computed
+    // a negative buffer size for it (the fuzz run found the wave one).
     {"fast.wav", 0, 0},
     {"fast_aiff.wav", 0, 0},
     {"fifo.wav", 0, 0},      // a named pipe nobody writes to: opening it must not block
     {"overlong.wav", 'C', 500}, // its header claims ten times the data it holds
+    // c.wav's sound in the first two of 256 channels: SDL keeps a channel
+    // count in 8 bits, where 256 is 0, so it must never see this one.
+    {"channels_256.wav", 'C', 500},
 };
+
+// The child's exit codes.
+constexpr int kRefused = 0;
+constexpr int kPlayed = 3;
 
 const TestFile& fileNamed(const QString& name)
 {
@@ -82,7 +100,7 @@ const TestFile& fileNamed(const QString& name)
     qFatal("no test file %s", qPrintable(name));
 }
 
-QByteArray waveHeader(quint32 dataBytes, quint16 format = 1, quint32 rate = kFileRate)
+QByteArray waveHeader(quint32 dataBytes, quint16 format = 1, quint32 rate = kFileRate, quint16 channels = 1)
 {
     QByteArray h;
     QDataStream out(&h, QIODevice::WriteOnly);
@@ -90,10 +108,23 @@ QByteArray waveHeader(quint32 dataBytes, quint16 format = 1, quint32 rate = kFil
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << format << quint16(1) << rate << quint32(kFileRate * 2) << quint16(2) << quint16(16);
+    out << quint32(16) << format << channels << rate << quint32(rate * 2 * channels) << quint16(2 * channels)
+        << quint16(16);
     out.writeRawData("data", 4);
     out << dataBytes;
     return h;
+}
+
+// 16-bit mono samples in the first two of `channels` channels, the rest silent.
+QByteArray spreadOver(const QByteArray& mono, int channels)
+{
+    QByteArray frames(mono.size() * channels, '\0');
+    for (qsizetype i = 0; i < mono.size() / 2; ++i)
+        for (int c = 0; c < 2; ++c) {
+            frames[(i * channels + c) * 2] = mono[2 * i];
+            frames[(i * channels + c) * 2 + 1] = mono[2 * i + 1];
+        }
+    return frames;
 }
 
 QByteArray toneSamples(double hertz, int fromMs, int toMs)
@@ -138,7 +169,7 @@ QByteArray asAiff(QByteArray samples, quint32 rate)
 void writeFiles(const QString& dir)
 {
     for (const TestFile& f : kFiles) {
-        if (!f.tone || QLatin1String(f.name) == QLatin1String("aiff.wav"))
+        if (!f.tone || QLatin1String(f.name) == QLatin1String("channels_256.wav"))
             continue;
         const QByteArray sound = toneSamples(hertzOf('M'), 0, kMarkerMs) + toneSamples(hertzOf(f.tone), kMarkerMs, f.audibleMs);
         const quint32 dataBytes = f.tone == 'D' ? 200u << 20 : quint32(sound.size());
@@ -175,6 +206,10 @@ void writeFiles(const QString& dir)
         QVERIFY(aiff.open(QIODevice::WriteOnly));
         aiff.write(asAiff(cSound, quint32(rate)));
     }
+    QFile wide(dir + "/channels_256.wav");
+    QVERIFY(wide.open(QIODevice::WriteOnly));
+    const QByteArray wideSound = spreadOver(cSound, 256);
+    wide.write(waveHeader(quint32(wideSound.size()), 1, kFileRate, 256) + wideSound);
     QCOMPARE(::mkfifo(QFile::encodeName(dir + "/fifo.wav").constData(), 0600), 0);
     // A directory whose name holds a backslash, with a recording in it.
     QVERIFY(QDir(dir).mkdir("back\\slash"));
@@ -220,6 +255,9 @@ void append(std::vector<Run>& runs, Run run)
         runs.push_back(run);
 }
 
+// The runs of sound in what the driver wrote, silence left out: between two
+// sounds that each opened a device nothing is written at all, so only the
+// sounds and their lengths can be compared.
 std::vector<Run> heard(const QByteArray& raw)
 {
     const auto* frames = reinterpret_cast<const qint16*>(raw.constData());
@@ -230,14 +268,8 @@ std::vector<Run> heard(const QByteArray& raw)
     // A window that straddles a change of tone belongs to neither.
     std::vector<Run> runs;
     for (const Run& r : windows)
-        if (r.ms > kWindowMs)
+        if (r.ms > kWindowMs && r.label != '.')
             append(runs, r);
-    // Silence before the first sound is the device starting; after the last,
-    // the wait for the device to close.
-    if (!runs.empty() && runs.front().label == '.')
-        runs.erase(runs.begin());
-    if (!runs.empty() && runs.back().label == '.')
-        runs.pop_back();
     return runs;
 }
 
@@ -257,11 +289,7 @@ std::vector<Run> expected(const std::vector<Step>& steps)
             if (played > kMarkerMs)
                 append(runs, {f.tone, played - kMarkerMs});
         }
-        if (step.waitMs > played)
-            append(runs, {'.', step.waitMs - played});
     }
-    if (!runs.empty() && runs.back().label == '.')
-        runs.pop_back();
     return runs;
 }
 
@@ -287,16 +315,180 @@ bool sameSound(const std::vector<Run>& got, const std::vector<Run>& want)
     return true;
 }
 
-int playExpectingSilence(int argc, char** argv)
+// SDL's disk driver writing into a named pipe, read as it fills: every
+// device the sound call opens in turn writes its part into the same pipe.
+class DiskOutput {
+public:
+    explicit DiskOutput(const QString& path) : path_(QFile::encodeName(path))
+    {
+        if (::mkfifo(path_.constData(), 0600) != 0)
+            return;
+        // Read and write: the pipe never reads as ended between two
+        // devices, and a device's open never waits for a reader.
+        fd_ = ::open(path_.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", path_);
+        reader_ = std::thread([this] {
+            while (!stopping_) {
+                pollfd ready{fd_, POLLIN, 0};
+                if (::poll(&ready, 1, 20) > 0)
+                    drain();
+            }
+        });
+    }
+
+    ~DiskOutput() { finish(); }
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    qsizetype size()
+    {
+        const std::lock_guard lock(mutex_);
+        return bytes_.size();
+    }
+
+    // Everything written so far; call once the devices are closed.
+    QByteArray finish()
+    {
+        if (reader_.joinable()) {
+            stopping_ = true;
+            reader_.join();
+            drain();
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+            ::unlink(path_.constData());
+            fd_ = -1;
+        }
+        const std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+
+private:
+    void drain()
+    {
+        char buffer[16384];
+        ssize_t got = 0;
+        while ((got = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            const std::lock_guard lock(mutex_);
+            bytes_.append(buffer, got);
+        }
+    }
+
+    QByteArray path_;
+    int fd_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::thread reader_;
+    std::mutex mutex_;
+    QByteArray bytes_;
+};
+
+// Waits, at most `limit`, until nothing plays.
+bool waitUntilSilent(std::chrono::milliseconds limit)
+{
+    const auto until = Clock::now() + limit;
+    while (soundIsPlaying()) {
+        if (Clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+int play(int argc, char** argv)
 {
     const auto start = Clock::now();
-    bool anyStarted = false;
+    bool anyStarted = false, allEnded = true;
     for (int round = 0; round < 2; ++round)
-        for (int i = 2; i < argc; ++i)
-            anyStarted |= sndPlaySound(argv[i], kFlags);
+        for (int i = 2; i < argc; ++i) {
+            const bool started = sndPlaySound(argv[i], kFlags);
+            anyStarted |= started;
+            allEnded &= waitUntilSilent(std::chrono::seconds(2));
+        }
     closeSoundDevice();
-    const bool quick = Clock::now() - start < std::chrono::seconds(2);
-    return !anyStarted && quick ? 0 : 1;
+    if (!allEnded || Clock::now() - start > std::chrono::seconds(8))
+        return 1;
+    return anyStarted ? kPlayed : kRefused;
+}
+
+int openDescriptors()
+{
+    int count = 0;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(fds))
+            count += entry->d_name[0] != '.';
+        ::closedir(fds);
+    }
+    return count - 1; // the directory's own
+}
+
+// COUNT rounds of three clicks: a sentence, another that cuts it off, and
+// one whose file is missing, which stops it and closes the device. Every
+// sentence must start, and once the device is closed the open files must
+// be those before the first round.
+int playMany(const char* dir, int count)
+{
+    const rlimit low{64, 64};
+    if (::setrlimit(RLIMIT_NOFILE, &low) != 0)
+        return 1;
+    const std::string a = std::string(dir) + "\\a.wav", b = std::string(dir) + "\\b.wav",
+                      missing = std::string(dir) + "\\missing.wav";
+    // The libraries and SDL's audio opened once, as the program's first
+    // click opens them.
+    if (!sndPlaySound(a, kFlags))
+        return 2;
+    closeSoundDevice();
+    const int before = openDescriptors();
+    for (int round = 0; round < count; ++round) {
+        if (!sndPlaySound(a, kFlags) || !sndPlaySound(b, kFlags)) {
+            std::fprintf(stderr, "round %d: a sentence did not start\n", round + 1);
+            return 3;
+        }
+        if (sndPlaySound(missing, kFlags))
+            return 4;
+    }
+    closeSoundDevice();
+    const int after = openDescriptors();
+    if (after != before) {
+        std::fprintf(stderr, "%d files open before the rounds, %d after\n", before, after);
+        return 5;
+    }
+    return 0;
+}
+
+// A child that plays with the given environment and arguments; false with
+// a message when it crashed or did not end in time.
+struct Child {
+    int exitCode = -1;
+    QByteArray output;
+};
+
+std::optional<Child> runChild(const QProcessEnvironment& env, const QStringList& arguments, QString& failure)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(20000)) {
+        child.kill();
+        child.waitForFinished();
+        failure = "the child did not end within 20 s";
+        return std::nullopt;
+    }
+    if (child.exitStatus() != QProcess::NormalExit) {
+        failure = "the call crashed";
+        return std::nullopt;
+    }
+    return Child{child.exitCode(), child.readAllStandardOutput() + child.readAllStandardError()};
+}
+
+QProcessEnvironment diskEnvironment(const QString& output)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SDL_AUDIODRIVER", "disk");
+    env.insert("SDL_DISKAUDIOFILE", output);
+    return env;
 }
 
 } // namespace
@@ -333,15 +525,16 @@ private slots:
         QVERIFY(!soundIsPlaying());
     }
 
-    // SDL's audio starts but no device opens (ALSA with no card); shutting
-    // it down is left to the device's worker. Closing waits for that, so
-    // the next call opens at once, without the second's wait.
+    // No device opens (ALSA with no card). A click hands its sound over at
+    // once and the open fails on the device's worker, which then shuts SDL's
+    // audio down; closing waits for that, so the next call opens at once,
+    // without the second's wait.
     void aFailedOpenIsReleasedBeforeTheNextOpen()
     {
         qputenv("ALSA_CONFIG_PATH", QFile::encodeName(dir_.filePath("empty.conf")));
         qputenv("SDL_AUDIODRIVER", "alsa");
-        QVERIFY(!sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
-        QVERIFY(!soundIsPlaying());
+        sndPlaySound(windowsPath("c.wav").toStdString(), kFlags);
+        QVERIFY2(waitUntilSilent(std::chrono::seconds(5)), "a sound plays with no device");
         closeSoundDevice();
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_.filePath("released.raw")));
@@ -362,14 +555,17 @@ private slots:
         QFETCH(QByteArray, driver);
         qputenv("ALSA_CONFIG_PATH", QFile::encodeName(dir_.filePath("empty.conf")));
         qputenv("SDL_AUDIODRIVER", driver);
-        QVERIFY(!sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+        sndPlaySound(windowsPath("c.wav").toStdString(), kFlags);
+        QVERIFY2(waitUntilSilent(std::chrono::seconds(5)), "a sound plays with no device");
         // The device turns up; within a second of the failure nobody looks,
         // after it the next call finds it.
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_.filePath("retry.raw")));
         QVERIFY(!sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+        QVERIFY(!soundIsPlaying());
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         QVERIFY(sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
+        QVERIFY(soundIsPlaying());
         closeSoundDevice();
     }
 
@@ -388,13 +584,16 @@ private slots:
             {"a directory whose name holds a backslash", {{dir_.path() + "/back\\slash\\c.wav", 800}}},
             {"a second call cuts off the first", {{w("a.wav"), 300}, {w("b.wav"), 2300}}},
             {"the same file again restarts it", {{w("b.wav"), 400}, {w("b.wav"), 2300}}},
+            {"a click whose file is missing stops the sound", {{w("a.wav"), 300}, {w("missing.wav"), 600}}},
+            {"a click whose file is unplayable stops the sound", {{w("a.wav"), 300}, {w("random.wav"), 600}}},
             {"unplayable files are silent, the next good one plays",
              {{w("c.wav"), 700}, {w("missing.wav"), 300}, {w("c.wav"), 700}, {w("empty.wav"), 300}, {w("c.wav"), 700},
               {w("truncated.wav"), 300}, {w("c.wav"), 700}, {w("random.wav"), 300}, {w("c.wav"), 700},
               {w("not_pcm.wav"), 300}, {w("c.wav"), 700}, {w("fast.wav"), 300}, {w("c.wav"), 700},
-              {w("fast_aiff.wav"), 300}, {w("c.wav"), 700}, {w("fifo.wav"), 300}, {w("c.wav"), 700}}},
+              {w("fast_aiff.wav"), 300}, {w("c.wav"), 700}, {w("fifo.wav"), 300}, {w("c.wav"), 700},
+              {w("aiff.wav"), 300}, {w("c.wav"), 700}}},
             {"a header that claims more than the file holds plays what is there", {{w("overlong.wav"), 800}, {w("c.wav"), 700}}},
-            {"an AIFF file named .wav plays", {{w("aiff.wav"), 800}, {w("c.wav"), 700}}},
+            {"256 channels: the first two are heard", {{w("channels_256.wav"), 800}, {w("c.wav"), 700}}},
             {"a 200 MB file starts at once and is cut off", {{w("big.wav"), 600}, {w("c.wav"), 700}}},
         };
         for (const auto& c : cases)
@@ -404,9 +603,8 @@ private slots:
     void playback()
     {
         QFETCH(std::vector<Step>, steps);
-        const QString output = dir_.filePath(QStringLiteral("%1.raw").arg(QTest::currentDataTag()).replace(' ', '_'));
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
+        DiskOutput output(dir_.filePath(QStringLiteral("%1.raw").arg(QTest::currentDataTag()).replace(' ', '_')));
+        QVERIFY(output.isOpen());
 
         // Also closed when a step fails, so that the next row has its own.
         auto closeOnFailure = qScopeGuard([] { closeSoundDevice(); });
@@ -416,48 +614,87 @@ private slots:
             // A hang detector, not a timing test.
             QVERIFY2(Clock::now() - start < std::chrono::seconds(1), qPrintable(step.path));
             QCOMPARE(started, fileNamed(step.path.section('\\', -1)).tone != 0);
+            QCOMPARE(soundIsPlaying(), started);
             std::this_thread::sleep_for(std::chrono::milliseconds(step.waitMs));
         }
+        // Every row ends in silence, and then no device is left writing:
+        // nothing wakes up between sentences.
+        QVERIFY2(waitUntilSilent(std::chrono::seconds(5)), "the last sound did not end");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the last device closing
+        const qsizetype closedAt = output.size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QVERIFY2(output.size() == closedAt, "a device still writes while nothing plays");
         closeOnFailure.dismiss();
         closeSoundDevice();
 
-        QFile raw(output);
-        QVERIFY(raw.open(QIODevice::ReadOnly));
-        const std::vector<Run> got = heard(raw.readAll());
+        const std::vector<Run> got = heard(output.finish());
         const std::vector<Run> want = expected(steps);
         QVERIFY2(sameSound(got, want), qPrintable("heard " + describe(got) + "\nwanted " + describe(want)));
     }
 
-    // The tests that start a child come last: once this process has
-    // started one, ThreadSanitizer stops it at its next new thread (SDL's
-    // audio thread), "starting new threads after multi-threaded fork".
+    // The rate and channel limits, on both sides: what is played, and what
+    // is refused before it reaches SDL. Each file holds a tenth of a second.
+    void limits_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("1000 Hz, the lowest rate") << 1000 << 1 << true;
+        QTest::newRow("999 Hz") << 999 << 1 << false;
+        QTest::newRow("384 kHz, the highest rate") << 384000 << 2 << true;
+        QTest::newRow("384001 Hz") << 384001 << 2 << false;
+        QTest::newRow("1024 channels") << 22050 << 1024 << true;
+        QTest::newRow("1025 channels") << 22050 << 1025 << false;
+        QTest::newRow("no channels") << 22050 << 0 << false;
+    }
 
-    // Inputs the fuzz run found (tests/fuzz/run.sh), kept as they were: each
-    // is refused, at once. In a child, so that one that kills the process
-    // (one did, with SIGFPE) fails here by name.
-    void foundByFuzzing_data()
+    void limits()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        QFETCH(bool, plays);
+        const QString name = QStringLiteral("limit_%1_%2.wav").arg(rate).arg(channels);
+        QFile file(dir_.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const quint32 dataBytes = quint32(rate / 10 * std::max(channels, 1) * 2);
+        file.write(waveHeader(dataBytes, 1, quint32(rate), quint16(channels)) + QByteArray(qsizetype(dataBytes), '\x10'));
+        file.close();
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", "/dev/null");
+        QCOMPARE(sndPlaySound((dir_.path() + '\\' + name).toStdString(), kFlags), plays);
+        QVERIFY2(waitUntilSilent(std::chrono::seconds(5)), "the sound did not end");
+        closeSoundDevice();
+    }
+
+    // Inputs the fuzz run found (tests/fuzz/run.sh), kept as they were, and
+    // headers that crashed the program before the sound path was a decoder
+    // built for untrusted files: 256 channels and its multiples, which SDL
+    // counts as none, and a chunk of odd length followed, where a reader
+    // that ignores the pad byte looks next, by a format of no channels. Each
+    // is played in a child, so that one that kills the process (they did,
+    // with SIGFPE) fails here by name. Those that are well-formed play and
+    // end; the rest are refused.
+    void brokenFiles_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("verdict");
         const QDir found(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fuzz/found"));
         const QStringList names = found.entryList(QDir::Files);
         QVERIFY(!names.isEmpty());
+        const QStringList wellFormed{"channels_256.wav", "channels_512.wav", "channels_768.wav"};
         for (const QString& name : names)
-            QTest::newRow(qPrintable(name)) << found.filePath(name);
+            QTest::newRow(qPrintable(name)) << found.filePath(name) << (wellFormed.contains(name) ? kPlayed : kRefused);
     }
 
-    void foundByFuzzing()
+    void brokenFiles()
     {
         QFETCH(QString, path);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("SDL_AUDIODRIVER", "disk");
-        env.insert("SDL_DISKAUDIOFILE", dir_.filePath("found.raw"));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--play-expecting-silence", QFileInfo(path).path() + '\\' + QFileInfo(path).fileName()});
-        QVERIFY(child.waitForFinished(10000));
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit, "the call crashed");
-        QCOMPARE(child.exitCode(), 0); // silent, and quick
+        QFETCH(int, verdict);
+        QString failure;
+        const auto child = runChild(diskEnvironment(dir_.filePath("found.raw")),
+                                    {"--play", QFileInfo(path).path() + '\\' + QFileInfo(path).fileName()}, failure);
+        QVERIFY2(child, qPrintable(failure));
+        QCOMPARE(child->exitCode, verdict);
     }
 
     // A named pipe that has a writer, which sends nothing: opening it does
@@ -471,18 +708,20 @@ private slots:
         const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         QVERIFY(writer >= 0);
         auto closeWriter = qScopeGuard([writer] { ::close(writer); });
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("SDL_AUDIODRIVER", "disk");
-        env.insert("SDL_DISKAUDIOFILE", dir_.filePath("held_fifo.raw"));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--play-expecting-silence", windowsPath("held_fifo.wav")});
-        const bool ended = child.waitForFinished(10000);
-        if (!ended)
-            child.kill();
-        QVERIFY2(ended, "the call read the pipe and waited for its writer");
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        QString failure;
+        const auto child = runChild(diskEnvironment(dir_.filePath("held_fifo.raw")), {"--play", windowsPath("held_fifo.wav")}, failure);
+        QVERIFY2(child, qPrintable(failure + " (the call read the pipe and waited for its writer?)"));
+        QCOMPARE(child->exitCode, kRefused);
+    }
+
+    // Hundreds of plays, each cut off, under a low limit of open files: each
+    // starts, and none leaves a file or a device behind.
+    void nothingGrowsPerPlay()
+    {
+        QString failure;
+        const auto child = runChild(diskEnvironment("/dev/null"), {"--play-many", "300", dir_.path()}, failure);
+        QVERIFY2(child, qPrintable(failure));
+        QVERIFY2(child->exitCode == 0, child->output.constData());
     }
 
     void noSoundDevice_data()
@@ -497,6 +736,7 @@ private slots:
         QTest::newRow("a driver that does not exist") << QStringList{"SDL_AUDIODRIVER=no-such-driver"};
     }
 
+    // Nothing plays, every call returns at once, and nothing is printed.
     void noSoundDevice()
     {
         QFETCH(QStringList, environment);
@@ -506,15 +746,14 @@ private slots:
         env.insert("XDG_RUNTIME_DIR", dir_.path());
         for (const QString& setting : environment)
             env.insert(setting.section('=', 0, 0), setting.section('=', 1));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--play-expecting-silence", windowsPath("c.wav"), windowsPath("missing.wav"), windowsPath("a.wav")});
-        QVERIFY(child.waitForFinished(10000));
-        QCOMPARE(child.readAllStandardError(), QByteArray());
-        QCOMPARE(child.readAllStandardOutput(), QByteArray());
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0); // silent, and quick
+        QString failure;
+        const auto child =
+            runChild(env, {"--play", windowsPath("c.wav"), windowsPath("missing.wav"), windowsPath("a.wav")}, failure);
+        QVERIFY2(child, qPrintable(failure));
+        QCOMPARE(child->output, QByteArray());
+        // The first call hands its sound over before the device fails to
+        // open; no sound plays, and it ends at once.
+        QVERIFY(child->exitCode == kRefused || child->exitCode == kPlayed);
     }
 };
 
@@ -524,8 +763,10 @@ int main(int argc, char** argv)
         writeFiles(QFile::decodeName(argv[2]));
         return QFile::exists(QFile::decodeName(argv[2]) + "/back\\slash/c.wav") ? 0 : 1; // the last one written
     }
-    if (argc >= 2 && qstrcmp(argv[1], "--play-expecting-silence") == 0)
-        return playExpectingSilence(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--play") == 0)
+        return play(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--play-many") == 0)
+        return playMany(argv[3], std::atoi(argv[2]));
     QCoreApplication app(argc, argv);
     TestSoundDevice test;
     return QTest::qExec(&test, argc, argv);

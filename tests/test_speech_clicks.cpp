@@ -190,10 +190,9 @@ private slots:
         QTest::mouseClick(form.findChild<QWidget*>("Command1e"), Qt::LeftButton);
         QTest::mouseClick(form.findChild<QWidget*>("Command103"), Qt::LeftButton);
         QTest::mouseClick(form.findChild<QWidget*>("Command6p"), Qt::LeftButton);
-        // Until the driver has written the whole recording and 300 ms more;
-        // a busy machine only makes that take longer.
-        const qint64 wantBytes = (qint64(recording.frames()) * 44100 / recording.rate + 44100 * 3 / 10) * 4;
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(output).size() >= wantBytes, 30000);
+        // Until the sound has ended by itself; a busy machine only makes
+        // that take longer.
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::soundIsPlaying(), 30000);
         platform::closeSoundDevice();
         for (FrmInstructions* instructions : test::instructionWindows())
             instructions->close();

@@ -89,22 +89,25 @@ plays_polish_of_housing() {
     looks_as_started
     click_button Command102 1
     # SDL's disk driver writes at about the speed of playing, slower on a busy
-    # machine: wait until the sentence has been written to its end, that is
-    # until loud samples are followed by half a second of quiet. A sample is
-    # loud above this, here and where the sound is judged below.
+    # machine, and the device is closed once the sentence has ended: wait
+    # until loud samples have been written and the file has stopped growing
+    # for half a second. A sample is loud above this, here and where the
+    # sound is judged below.
     loud_sample=600
-    heard_to_end() {
+    heard_loud() {
         /usr/bin/python3 - "$work/played.raw" "$loud_sample" <<'PY'
 import array, sys
 data = open(sys.argv[1], "rb").read()
 samples = array.array("h", data[: len(data) // 2 * 2])
-loud = [i for i, s in enumerate(samples) if abs(s) > int(sys.argv[2])]
-sys.exit(0 if loud and len(samples) - loud[-1] > 44100 * 2 // 2 else 1)
+sys.exit(0 if any(abs(s) > int(sys.argv[2]) for s in samples) else 1)
 PY
     }
+    last_size=-1
     for _ in $(seq 60); do
         sleep 0.5
-        heard_to_end && break
+        size=$(stat -c %s "$work/played.raw" 2>/dev/null || echo 0)
+        [ "$size" -eq "$last_size" ] && heard_loud && break
+        last_size=$size
     done
     # A signal ends it, as at the end of a session.
     kill "$app"

@@ -72,24 +72,27 @@ dpkg-query --admindir="$root/var/lib/dpkg" -S /usr/bin/quorvel | grep -q '^quorv
     fail "dpkg does not know /usr/bin/quorvel as the package's"
 
 # Dependencies: the libraries the program links, as dpkg-shlibdeps found
-# them, and SDL2_mixer, which it opens with dlopen; none of the build's
-# tools.
+# them, and libsndfile and SDL2, which it opens with dlopen; none of the
+# build's tools.
 depends=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Depends}' quorvel)
 echo "Depends: $depends"
 names=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sed '/^$/d')
-for needed in libsdl2-mixer-2.0-0 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+for needed in libsndfile1 libsdl2-2.0-0 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
     echo "$names" | grep -qx "$needed" || fail "no dependency on $needed"
 done
 for tool in espeak-ng fonts-wine python3 python3-fonttools cmake; do
     echo "$names" | grep -qx "$tool" && fail "a build tool is a dependency: $tool"
 done
 echo "$names" | grep -- '-dev$' && fail "a development package is a dependency"
-# SDL2_mixer's library, the one the program opens by name.
-soname=$(grep -ao 'libSDL2_mixer-[0-9.]*\.so\.[0-9]*' "$root/usr/lib/quorvel/quorvel" | head -n1)
-[ -n "$soname" ] || fail "the program names no SDL2_mixer library"
-mixer=$(dpkg-query -S "*/$soname" 2>/dev/null | cut -d: -f1 | head -n1)
-[ -z "$mixer" ] || echo "$names" | grep -qx "$mixer" ||
-    fail "$soname comes from $mixer, which is not a dependency"
+# The sound libraries, which the program opens by name: each comes from a
+# package it depends on.
+for pattern in 'libsndfile\.so\.[0-9]*' 'libSDL2-[0-9.]*\.so\.[0-9]*'; do
+    soname=$(grep -ao "$pattern" "$root/usr/lib/quorvel/quorvel" | head -n1)
+    [ -n "$soname" ] || fail "the program names no library like $pattern"
+    owner=$(dpkg-query -S "*/$soname" 2>/dev/null | cut -d: -f1 | head -n1)
+    [ -n "$owner" ] || fail "no installed package holds $soname"
+    echo "$names" | grep -qx "$owner" || fail "$soname comes from $owner, which is not a dependency"
+done
 
 # Purged, the package leaves nothing behind: the root holds what it held.
 dpkg --root="$root" --purge quorvel >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg --purge"; }
