@@ -46,6 +46,12 @@ constexpr auto kRetryAfter = std::chrono::seconds(1);
 // stops asking for samples, and the sound would never end.
 constexpr auto kWatchInterval = std::chrono::milliseconds(250);
 
+// The most devices closing at once. Each holds a connection to the sound
+// server and a thread until its close is done, and clicks in quick
+// succession each close one; past this many, the worker waits for the
+// oldest before it closes another.
+constexpr std::size_t kMostClosing = 4;
+
 // The most frames decoded at once on the audio thread.
 constexpr std::size_t kDecodeFrames = 1024;
 
@@ -254,8 +260,10 @@ private:
             }
         }
         lock.unlock();
-        if (library_)
+        if (library_) {
             release();
+            sdl().TLSCleanup(); // SDL keeps this thread's error text until told it ends
+        }
     }
 
     // With no sound device, ALSA prints "ALSA lib ... cannot find card"
@@ -284,17 +292,19 @@ private:
         return true;
     }
 
-    // A failed open leaves SDL's audio shut down, so that the next attempt
-    // starts afresh and finds a sound server that has started meanwhile.
-    void openFailed(std::uint64_t generation)
+    // A failed open is remembered before the sound is given up, so that a
+    // caller who sees it end also sees the failure. It leaves SDL's audio
+    // shut down, so that the next attempt starts afresh and finds a sound
+    // server that has started meanwhile.
+    void openFailed(std::unique_ptr<Playback> playback)
     {
+        lastFailure_ = Clock::now().time_since_epoch().count();
+        freePlayback(std::move(playback));
         joinClosers();
         if (audioStarted_) {
             sdl().QuitSubSystem(SDL_INIT_AUDIO);
             audioStarted_ = false;
         }
-        lastFailure_ = Clock::now().time_since_epoch().count();
-        finish(generation);
     }
 
     bool openDevice()
@@ -328,8 +338,7 @@ private:
         }
         const bool fresh = !device_;
         if (fresh && !openDevice()) {
-            freePlayback(std::move(playback));
-            openFailed(request.generation);
+            openFailed(std::move(playback));
             return;
         }
         lastFailure_ = 0;
@@ -352,9 +361,15 @@ private:
         std::unique_ptr<Playback> playback = std::move(active_);
         sdl().UnlockAudioDevice(device_);
         freePlayback(std::move(playback));
+        reapClosers();
+        if (closers_.size() >= kMostClosing) {
+            closers_.front().thread.join();
+            closers_.erase(closers_.begin());
+        }
         auto done = std::make_shared<std::atomic<bool>>(false);
         closers_.push_back({std::thread([this, device = device_, done] {
                                 sdl().CloseAudioDevice(device);
+                                sdl().TLSCleanup();
                                 *done = true;
                             }),
                             done});

@@ -42,7 +42,8 @@ std::optional<SoundLibraries> loadSoundLibraries()
         && resolve(sdl, "SDL_AudioStreamGet", s.AudioStreamGet)
         && resolve(sdl, "SDL_AudioStreamAvailable", s.AudioStreamAvailable)
         && resolve(sdl, "SDL_AudioStreamFlush", s.AudioStreamFlush)
-        && resolve(sdl, "SDL_FreeAudioStream", s.FreeAudioStream);
+        && resolve(sdl, "SDL_FreeAudioStream", s.FreeAudioStream)
+        && resolve(sdl, "SDL_TLSCleanup", s.TLSCleanup);
     if (!complete)
         return std::nullopt;
     // SDL would otherwise take over SIGINT and SIGTERM and turn them into

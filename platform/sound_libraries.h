@@ -33,6 +33,7 @@ struct SdlFunctions {
     decltype(&SDL_AudioStreamAvailable) AudioStreamAvailable;
     decltype(&SDL_AudioStreamFlush) AudioStreamFlush;
     decltype(&SDL_FreeAudioStream) FreeAudioStream;
+    decltype(&SDL_TLSCleanup) TLSCleanup;
 };
 
 // libsndfile decodes, SDL plays. Both are resolved from the shared

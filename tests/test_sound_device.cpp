@@ -265,11 +265,15 @@ std::vector<Run> heard(const QByteArray& raw)
     std::vector<Run> windows;
     for (qsizetype w = 0; w + kWindow <= count; w += kWindow)
         append(windows, {labelOf(frames + 2 * w), kWindowMs});
-    // A window that straddles a change of tone belongs to neither.
+    // A window that straddles a change of tone belongs to neither. So do
+    // two: a device being closed writes a buffer of silence or two into the
+    // same pipe, which may fall just after the next device's first buffer.
     std::vector<Run> runs;
-    for (const Run& r : windows)
-        if (r.ms > kWindowMs && r.label != '.')
+    for (const Run& r : windows) {
+        const bool straddle = r.ms <= kWindowMs || (r.label == '?' && r.ms <= 2 * kWindowMs);
+        if (!straddle && r.label != '.')
             append(runs, r);
+    }
     return runs;
 }
 

@@ -5,8 +5,13 @@
 // monitor. The recording must hold 6.1's Polish sentence, as much sound as
 // the wave file and shaped like it, starting shortly after the click: the
 // first click of the run plays, with no warm-up click before it.
+//
+// Then every wave encoding the classic call plays, each a tone of its own
+// pitch made by sox, played through the sound call and heard at the server
+// with that pitch and length.
 
 #include "app/form1.h"
+#include "platform/sound_device.h"
 #include "support/app_setup.h"
 #include "support/monitor_recording.h"
 #include "support/wave_file.h"
@@ -14,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -130,10 +137,45 @@ QByteArray withoutSilences(const QByteArray& samples)
     return kept;
 }
 
+// The sounding windows of a recording: where the sound starts and how many
+// 10 ms windows it lasts, counted from the first loud window to the last.
+struct Sounding {
+    int from = -1;
+    int windows = 0;
+};
+
+Sounding sounding(const std::vector<double>& rms)
+{
+    constexpr double kLoud = 1000;
+    Sounding s;
+    for (int i = 0; i < int(rms.size()); ++i)
+        if (rms[std::size_t(i)] > kLoud) {
+            if (s.from < 0)
+                s.from = i;
+            s.windows = i - s.from + 1;
+        }
+    return s;
+}
+
+// The pitch of a steady tone, from the sign changes of its samples.
+double pitch(const qint16* samples, qsizetype count)
+{
+    int changes = 0;
+    for (qsizetype i = 1; i < count; ++i)
+        changes += (samples[i - 1] < 0) != (samples[i] < 0);
+    return changes / 2.0 * kRate / double(count);
+}
+
+constexpr int kToneMs = 400;
+
 } // namespace
 
 class TestSoundPulse : public QObject {
     Q_OBJECT
+
+    QProcess keeper_;
+    test::MonitorRecorder monitor_;
+
 private slots:
     void initTestCase()
     {
@@ -178,6 +220,82 @@ private slots:
         // second by second.
         const double r = worstSecond(sounded, recorded);
         QVERIFY2(r > 0.9, qPrintable(QString::number(r)));
+    }
+
+    void everyWaveEncodingIsHeard_data()
+    {
+        QTest::addColumn<QStringList>("encoding"); // sox's output options
+        QTest::addColumn<int>("hertz");
+        const struct {
+            const char* name;
+            const char* options;
+            int hertz;
+        } rows[] = {
+            {"PCM 8-bit, mono, 11025 Hz", "-e unsigned-integer -b 8 -c 1 -r 11025", 400},
+            {"PCM 16-bit, stereo, 22050 Hz", "-e signed-integer -b 16 -c 2 -r 22050", 450},
+            {"PCM 16-bit, four channels, extensible, 22050 Hz", "-e signed-integer -b 16 -c 4 -r 22050", 500},
+            {"PCM 24-bit, stereo, 48 kHz, plain", "-t wavpcm -e signed-integer -b 24 -c 2 -r 48000", 550},
+            {"PCM 24-bit, stereo, 48 kHz, extensible", "-e signed-integer -b 24 -c 2 -r 48000", 600},
+            {"PCM 32-bit, mono, 96 kHz", "-e signed-integer -b 32 -c 1 -r 96000", 650},
+            {"float 32-bit, stereo, 44100 Hz", "-e floating-point -b 32 -c 2 -r 44100", 700},
+            {"float 64-bit, mono, 8000 Hz", "-e floating-point -b 64 -c 1 -r 8000", 750},
+            {"IMA ADPCM, mono, 44100 Hz", "-e ima-adpcm -c 1 -r 44100", 800},
+            {"IMA ADPCM, stereo, 44100 Hz", "-e ima-adpcm -c 2 -r 44100", 850},
+            {"MS ADPCM, mono, 22050 Hz", "-e ms-adpcm -c 1 -r 22050", 900},
+            {"MS ADPCM, stereo, 44100 Hz", "-e ms-adpcm -c 2 -r 44100", 950},
+            {"u-law, mono, 8000 Hz", "-e u-law -c 1 -r 8000", 1000},
+            {"A-law, stereo, 16 kHz", "-e a-law -c 2 -r 16000", 1050},
+            {"GSM 6.10, mono, 8000 Hz", "-e gsm-full-rate -c 1 -r 8000", 600},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << QString::fromLatin1(row.options).split(' ') << row.hertz;
+    }
+
+    // One recording of the monitor for all rows. With no stream playing,
+    // the null sink renders, and its monitor delivers, in blocks of two
+    // seconds; a stream of silence that asks for 20 ms keeps it delivering
+    // within that, so that each row takes as long as its tone.
+    void startListening()
+    {
+        keeper_.setStandardInputFile(QStringLiteral("/dev/zero"));
+        keeper_.start(QStringLiteral("pacat"), {"--playback", "--raw", "--latency-msec=20"});
+        QVERIFY2(keeper_.waitForStarted(), "pacat (pulseaudio-utils) cannot play");
+        QVERIFY2(monitor_.start(qEnvironmentVariable("QUORVEL_PULSE_SINK")), "parec (pulseaudio-utils) cannot record");
+    }
+
+    void everyWaveEncodingIsHeard()
+    {
+        QFETCH(QStringList, encoding);
+        QFETCH(int, hertz);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("tone.wav");
+        const QStringList sox = QStringList{"-n"} + encoding
+            + QStringList{file, "synth", QString::number(kToneMs / 1000.0), "sine", QString::number(hertz), "vol", "0.5"};
+        QCOMPARE(QProcess::execute("sox", sox), 0);
+
+        const qsizetype from = monitor_.samples().size();
+        QVERIFY(platform::sndPlaySound((dir.path() + '\\' + "tone.wav").toStdString(),
+                                       platform::SND_ASYNC | platform::SND_NODEFAULT));
+        const QByteArray captured = monitor_.after(from, kToneMs + 600);
+        QVERIFY2(!platform::soundIsPlaying(), "the tone has not ended");
+
+        const Sounding heard = sounding(envelope(captured));
+        QVERIFY2(heard.from >= 0, "nothing was heard");
+        // Its length to within two windows at either end.
+        QVERIFY2(std::abs(heard.windows * 10 - kToneMs) <= 40, qPrintable(QStringLiteral("heard %1 ms").arg(heard.windows * 10)));
+        // Its pitch, over its middle, to within 2 %: the wrong rate would be
+        // off by far more.
+        const auto* samples = reinterpret_cast<const qint16*>(captured.constData());
+        const qsizetype middle = qsizetype(heard.from + 5) * kWindow;
+        const double heardHertz = pitch(samples + middle, qsizetype(heard.windows - 10) * kWindow);
+        QVERIFY2(std::abs(heardHertz - hertz) <= hertz * 0.02, qPrintable(QStringLiteral("heard %1 Hz").arg(heardHertz)));
+    }
+
+    void cleanupTestCase()
+    {
+        monitor_.finish(0);
+        keeper_.kill();
+        keeper_.waitForFinished();
     }
 };
 

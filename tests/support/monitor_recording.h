@@ -33,6 +33,16 @@ public:
         return samples_;
     }
 
+    // The `ms` milliseconds recorded from byte `offset` on, waiting for
+    // them as long as they take to come, and no longer than a few seconds.
+    QByteArray after(qsizetype offset, qsizetype ms)
+    {
+        const qsizetype wanted = offset + kMonitorRate * 2 * ms / 1000;
+        while (samples().size() < wanted && parec_.waitForReadyRead(3000)) {
+        }
+        return samples_.mid(offset, wanted - offset);
+    }
+
     // Records the given milliseconds more, stops and gives the whole recording.
     QByteArray finish(qsizetype ms)
     {
