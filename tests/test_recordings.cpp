@@ -1,12 +1,16 @@
 // The built recordings, read as wave files: each one starts its voice within
 // 2 ms, so a "Say it" click is heard at once, and the recordings step cuts
-// only lead-in silence, never the sentence or its end.
+// only lead-in silence, never the sentence or its end. The Polish is spoken
+// from its real letters, prices and contractions as a reader says them, and a
+// rebuild speaks only what changed, never over a recording copied in.
 
 #include "catalogue/phrase_catalogue.h"
+#include "catalogue/spoken_forms.h"
 #include "support/wave_file.h"
 
 #include <QtTest>
 
+#include <QCryptographicHash>
 #include <QtEndian>
 
 #include <cstdlib>
@@ -36,21 +40,66 @@ qsizetype firstVoiced(const Wave& wave)
     return -1;
 }
 
-// Runs sound/make_recordings.sh on one line, into directory.
-bool speak(const QString& directory, const QString& line, const QString& sox)
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QByteArray contentOf(const QString& path)
 {
-    const QString list = directory + "/list.txt";
-    QFile file(list);
-    if (!file.open(QIODevice::WriteOnly))
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Runs sound/make_recordings.sh on the lines ("file<TAB>voice<TAB>text"),
+// into directory, the way the build does; what it prints goes to *output.
+bool speak(const QString& directory, const QStringList& lines, const QString& sox, QString* output = nullptr)
+{
+    if (!writeFile(directory + "/list.txt", lines.join('\n').toUtf8() + "\n"))
         return false;
-    file.write(line.toUtf8() + "\n");
-    file.close();
-    QStringList arguments{QUORVEL_SOURCE_DIR "/sound/make_recordings.sh", list, directory, QUORVEL_ESPEAK};
+    QStringList arguments{QUORVEL_SOURCE_DIR "/sound/make_recordings.sh", directory + "/list.txt", directory,
+                          QUORVEL_ESPEAK};
     if (!sox.isEmpty())
         arguments << sox;
     QProcess process;
     process.start("sh", arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool done = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+                      process.exitCode() == 0;
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
+    return done;
+}
+
+bool speak(const QString& directory, const QString& line, const QString& sox)
+{
+    return speak(directory, QStringList{line}, sox);
+}
+
+// Sets a file's modification time far back, so that a later rewrite shows.
+bool ageFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC), QFileDevice::FileModificationTime);
+}
+
+QDateTime modified(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
+
+// A wave file of someone's own, as a user would copy one in: not anything
+// espeak-ng says.
+const QByteArray kOwnRecording = QByteArray("RIFF") + QByteArray(4092, '\x5a');
+
+// The lines of the build that name one of the files, that is how often the
+// build said it kept that file.
+qsizetype linesNaming(const QString& output, const QString& file)
+{
+    qsizetype count = 0;
+    for (const QString& line : output.split('\n'))
+        count += line.contains(file) ? 1 : 0;
+    return count;
 }
 
 } // namespace
@@ -92,8 +141,7 @@ private slots:
         QTemporaryDir plain, trimmed;
         // 4.3's Polish began with 49 ms of silence before the trim.
         const PhraseCatalogue catalogue;
-        const QString line = "WP4_3.wav\tpl\t" + QString::fromUtf8(catalogue.entry(4, 3).polishWithDiacritics.data(),
-                                                                  qsizetype(catalogue.entry(4, 3).polishWithDiacritics.size()));
+        const QString line = "WP4_3.wav\tespeak-ng:pl\t" + fromView(catalogue.entry(4, 3).polishWithDiacritics);
         QVERIFY(speak(plain.path(), line, QString()));
         QVERIFY(speak(trimmed.path(), line, QUORVEL_SOX));
         const std::optional<Wave> before = readWave(plain.path() + "/WP4_3.wav");
@@ -119,9 +167,182 @@ private slots:
         const QByteArray content(4096, '\0');
         own.write(content);
         own.close();
-        QVERIFY(speak(directory.path(), "WE1.wav\ten-us\tHello.", QUORVEL_SOX));
+        QVERIFY(speak(directory.path(), "WE1.wav\tespeak-ng:en-us\tHello.", QUORVEL_SOX));
         QVERIFY(own.open(QIODevice::ReadOnly));
         QCOMPARE(own.readAll(), content);
+    }
+
+    // Copy a file in, change another sentence and a third file goes missing:
+    // the rebuild speaks the changed and the missing one, leaves the copied
+    // file as it is, and does not even rewrite the file whose sentence stayed.
+    void rebuildSpeaksOnlyWhatChanged()
+    {
+        if (QString(QUORVEL_ESPEAK).isEmpty())
+            QSKIP("needs espeak-ng");
+        QTemporaryDir directory;
+        const QString dir = directory.path();
+        const QString same = "WE1.wav\tespeak-ng:en-us\tHello.";
+        const QString copied = "WE1_2.wav\tespeak-ng:en-us\tGood morning.";
+        const QString missing = "WE1_3.wav\tespeak-ng:en-us\tGood night.";
+        QVERIFY(speak(dir, {same, copied, missing, "WP1.wav\tespeak-ng:pl\tDzień dobry."}, QUORVEL_SOX));
+        const QByteArray sameBefore = contentOf(dir + "/WE1.wav");
+        const QByteArray missingBefore = contentOf(dir + "/WE1_3.wav");
+        const QByteArray changedBefore = contentOf(dir + "/WP1.wav");
+        QVERIFY(!sameBefore.isEmpty() && !missingBefore.isEmpty() && !changedBefore.isEmpty());
+
+        QVERIFY(writeFile(dir + "/WE1_2.wav", kOwnRecording));
+        QVERIFY(QFile::remove(dir + "/WE1_3.wav"));
+        QVERIFY(ageFile(dir + "/WE1.wav") && ageFile(dir + "/WE1_2.wav"));
+        const QDateTime aged = modified(dir + "/WE1.wav");
+        QString output;
+        QVERIFY(speak(dir, {same, copied, missing, "WP1.wav\tespeak-ng:pl\tDobry wieczór."}, QUORVEL_SOX, &output));
+
+        QCOMPARE(contentOf(dir + "/WE1_2.wav"), kOwnRecording);
+        QCOMPARE(modified(dir + "/WE1_2.wav"), aged);
+        QCOMPARE(contentOf(dir + "/WE1.wav"), sameBefore);
+        QCOMPARE(modified(dir + "/WE1.wav"), aged);
+        QCOMPARE(contentOf(dir + "/WE1_3.wav"), missingBefore);
+        const QByteArray changedAfter = contentOf(dir + "/WP1.wav");
+        QVERIFY2(!changedAfter.isEmpty() && changedAfter != changedBefore, "the changed sentence was not spoken anew");
+        QCOMPARE(linesNaming(output, "WE1_2.wav"), 1);
+        QCOMPARE(linesNaming(output, "WE1.wav"), 0);
+        QVERIFY(QDir(dir).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // A file copied in under the name of the sentence that changed is kept,
+    // and the build says so, once; a later build that changes nothing keeps
+    // it too.
+    void keepsAFileCopiedInUnderAChangedSentence()
+    {
+        if (QString(QUORVEL_ESPEAK).isEmpty())
+            QSKIP("needs espeak-ng");
+        QTemporaryDir directory;
+        const QString dir = directory.path();
+        QVERIFY(speak(dir, {"WE3.wav\tespeak-ng:en-us\tWhere would you go?", "WP3.wav\tespeak-ng:pl\tDokąd?"},
+                      QUORVEL_SOX));
+        QVERIFY(writeFile(dir + "/WE3.wav", kOwnRecording));
+        for (const QString& sentence : {"Where would you like to go first?", "Where would you like to go first?"}) {
+            QString output;
+            QVERIFY(speak(dir, {"WE3.wav\tespeak-ng:en-us\t" + sentence, "WP3.wav\tespeak-ng:pl\tDokąd?"},
+                          QUORVEL_SOX, &output));
+            QCOMPARE(contentOf(dir + "/WE3.wav"), kOwnRecording);
+            QCOMPARE(linesNaming(output, "WE3.wav"), 1);
+            QVERIFY2(output.contains("did not make"), qPrintable(output));
+        }
+    }
+
+    // The build speaks the Polish from its real letters: espeak-ng says
+    // "Byl ... mily" from the plain ones where "Był ... miły" has /w/, and
+    // drops the nasal of "imię". The entry with the most diacritics, spoken
+    // from its diacritic text as the build speaks it (voice, then trim), is
+    // the very sound of the built file, and the plain-letter sound is not.
+    void polishSpokenFromItsDiacritics()
+    {
+        if (QString(QUORVEL_ESPEAK).isEmpty())
+            QSKIP("espeak-ng was not found at configure time, so the build made no recordings");
+        const PhraseCatalogue catalogue;
+        const PhraseEntry* richest = nullptr;
+        qsizetype most = 0;
+        for (const PhraseEntry& entry : catalogue.entries()) {
+            // Every Polish diacritic letter is two bytes in UTF-8, one more
+            // than its plain letter.
+            const qsizetype diacritics = qsizetype(entry.polishWithDiacritics.size() - entry.polish.size());
+            if (diacritics > most) {
+                most = diacritics;
+                richest = &entry;
+            }
+        }
+        QVERIFY(richest && most >= 8);
+        const QString file = QString::fromStdString(richest->polishWaveFile().substr(1));
+        const QString built = QFileInfo(QCoreApplication::applicationDirPath() + "/" + file).canonicalFilePath();
+        QVERIFY2(!built.isEmpty(), qPrintable(file + " was not built"));
+        // A real recording copied in over the build's says what it says.
+        const QList<QByteArray> record = contentOf(built + ".spoken").trimmed().split(' ');
+        const QByteArray content = QCryptographicHash::hash(contentOf(built), QCryptographicHash::Sha256).toHex();
+        if (record.size() != 2 || record[1] != content)
+            QSKIP(qPrintable(file + " is a recording copied in, not one the build made"));
+
+        QTemporaryDir real, plain;
+        QVERIFY(speak(real.path(), file + "\tespeak-ng:pl\t" + QString::fromStdString(spokenText(*richest, Language::Polish)),
+                      QUORVEL_SOX));
+        QVERIFY(speak(plain.path(), file + "\tespeak-ng:pl\t" + fromView(richest->polish), QUORVEL_SOX));
+        const std::optional<Wave> builtWave = readWave(built);
+        const std::optional<Wave> realWave = readWave(real.path() + "/" + file);
+        const std::optional<Wave> plainWave = readWave(plain.path() + "/" + file);
+        QVERIFY(builtWave && realWave && plainWave);
+        QVERIFY2(realWave->samples != plainWave->samples, "the diacritics made no difference to espeak-ng");
+        QVERIFY2(builtWave->samples != plainWave->samples,
+                 qPrintable(file + " says the plain letters of \"" + fromView(richest->polish) + "\""));
+        QCOMPARE(builtWave->rate, realWave->rate);
+        QVERIFY2(builtWave->samples == realWave->samples,
+                 qPrintable(file + " is not the sound of \"" + fromView(richest->polishWithDiacritics) + "\""));
+    }
+
+    // What every recording says: a reader's form, with no "$" that
+    // espeak-ng would read "dollar fifty" and no spaced apostrophe ("I 've",
+    // said "I vee").
+    void spokenTextsReadAsAReaderSaysThem_data()
+    {
+        QTest::addColumn<QString>("spoken");
+        const PhraseCatalogue catalogue;
+        for (const PhraseEntry& entry : catalogue.entries()) {
+            QTest::newRow(entry.englishWaveFile().c_str() + 1) << QString::fromStdString(spokenText(entry, Language::English));
+            QTest::newRow(entry.polishWaveFile().c_str() + 1) << QString::fromStdString(spokenText(entry, Language::Polish));
+        }
+    }
+
+    void spokenTextsReadAsAReaderSaysThem()
+    {
+        QFETCH(QString, spoken);
+        QVERIFY2(!spoken.contains('$'), qPrintable(spoken));
+        QVERIFY2(!spoken.contains(" '"), qPrintable(spoken));
+        QVERIFY(!spoken.trimmed().isEmpty());
+    }
+
+    // Each spoken form stands in for text that its entry holds exactly once,
+    // so none of them is silently lost when a sentence is rewritten, and the
+    // recording differs from the shown text only there.
+    void spokenFormsReplaceWhatTheTextHolds_data()
+    {
+        QTest::addColumn<int>("index");
+        for (qsizetype i = 0; i < qsizetype(spokenForms().size()); ++i) {
+            const SpokenForm& form = spokenForms()[std::size_t(i)];
+            QTest::addRow("%d.%d %s %s", form.subject, form.entry, form.language == Language::English ? "en" : "pl",
+                          std::string(form.shown).c_str()) << int(i);
+        }
+    }
+
+    void spokenFormsReplaceWhatTheTextHolds()
+    {
+        QFETCH(int, index);
+        const SpokenForm& form = spokenForms()[std::size_t(index)];
+        const PhraseEntry& entry = PhraseCatalogue().entry(form.subject, form.entry);
+        const QString shown = fromView(form.language == Language::English ? entry.english : entry.polishWithDiacritics);
+        QCOMPARE(shown.count(fromView(form.shown)), 1);
+        QString expected = shown;
+        expected.replace(fromView(form.shown), fromView(form.spoken));
+        QCOMPARE(QString::fromStdString(spokenText(entry, form.language)), expected);
+    }
+
+    // The two price entries say a number of dollars in both languages.
+    void pricesAreSaidAsDollars_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("polish");
+        QTest::newRow("5.1") << 1 << "50 dollars" << "50 dolarów";
+        QTest::newRow("5.3") << 3 << "20 dollars" << "20 dolarów";
+    }
+
+    void pricesAreSaidAsDollars()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, english);
+        QFETCH(QString, polish);
+        const PhraseEntry& e = PhraseCatalogue().entry(5, entry);
+        QVERIFY(QString::fromStdString(spokenText(e, Language::English)).contains(english));
+        QVERIFY(QString::fromStdString(spokenText(e, Language::Polish)).contains(polish));
+        QVERIFY(fromView(e.english).contains('$') && fromView(e.polish).contains('$'));
     }
 };
 
