@@ -231,29 +231,42 @@ private slots:
         }
     }
 
-    // The build speaks the Polish from its real letters: espeak-ng says
-    // "Byl ... mily" from the plain ones where "Był ... miły" has /w/, and
-    // drops the nasal of "imię". The entry with the most diacritics, spoken
-    // from its diacritic text as the build speaks it (voice, then trim), is
-    // the very sound of the built file, and the plain-letter sound is not.
-    void polishSpokenFromItsDiacritics()
+    // The Polish recordings are spoken from what a reader says: the real
+    // letters (espeak-ng says "Byl ... mily" from the plain ones where "Był
+    // ... miły" has /w/, and drops the nasal of "imię") and the prices as
+    // dollars. Spoken from its spoken text the way the build speaks it
+    // (voice, then trim), each is the very sound of the built file, and the
+    // sound of the wrong text is not.
+    void polishSaidAsWritten_data()
     {
-        if (QString(QUORVEL_ESPEAK).isEmpty())
-            QSKIP("espeak-ng was not found at configure time, so the build made no recordings");
+        QTest::addColumn<int>("subject");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("plainLetters");
         const PhraseCatalogue catalogue;
-        const PhraseEntry* richest = nullptr;
-        qsizetype most = 0;
-        for (const PhraseEntry& entry : catalogue.entries()) {
+        const PhraseEntry* richest = &catalogue.entries().front();
+        for (const PhraseEntry& entry : catalogue.entries())
             // Every Polish diacritic letter is two bytes in UTF-8, one more
             // than its plain letter.
-            const qsizetype diacritics = qsizetype(entry.polishWithDiacritics.size() - entry.polish.size());
-            if (diacritics > most) {
-                most = diacritics;
+            if (entry.polishWithDiacritics.size() - entry.polish.size() >
+                richest->polishWithDiacritics.size() - richest->polish.size())
                 richest = &entry;
-            }
-        }
-        QVERIFY(richest && most >= 8);
-        const QString file = QString::fromStdString(richest->polishWaveFile().substr(1));
+        QTest::addRow("%d.%d from its diacritics, not the plain letters", richest->subject, richest->entry)
+            << richest->subject << richest->entry << true;
+        QTest::newRow("5.1 fifty dollars, not \"dolar pięćdziesiąt\"") << 5 << 1 << false;
+        QTest::newRow("5.3 twenty dollars, not \"dolar dwadzieścia\"") << 5 << 3 << false;
+    }
+
+    void polishSaidAsWritten()
+    {
+        QFETCH(int, subject);
+        QFETCH(int, entry);
+        QFETCH(bool, plainLetters);
+        if (QString(QUORVEL_ESPEAK).isEmpty())
+            QSKIP("espeak-ng was not found at configure time, so the build made no recordings");
+        const PhraseEntry& e = PhraseCatalogue().entry(subject, entry);
+        const QString wrong = fromView(plainLetters ? e.polish : e.polishWithDiacritics);
+        QVERIFY(!plainLetters || e.polishWithDiacritics.size() - e.polish.size() >= 8);
+        const QString file = QString::fromStdString(e.polishWaveFile().substr(1));
         const QString built = QFileInfo(QCoreApplication::applicationDirPath() + "/" + file).canonicalFilePath();
         QVERIFY2(!built.isEmpty(), qPrintable(file + " was not built"));
         // A real recording copied in over the build's says what it says.
@@ -262,20 +275,51 @@ private slots:
         if (record.size() != 2 || record[1] != content)
             QSKIP(qPrintable(file + " is a recording copied in, not one the build made"));
 
-        QTemporaryDir real, plain;
-        QVERIFY(speak(real.path(), file + "\tespeak-ng:pl\t" + QString::fromStdString(spokenText(*richest, Language::Polish)),
-                      QUORVEL_SOX));
-        QVERIFY(speak(plain.path(), file + "\tespeak-ng:pl\t" + fromView(richest->polish), QUORVEL_SOX));
+        QTemporaryDir right, other;
+        const QString spoken = QString::fromStdString(spokenText(e, Language::Polish));
+        QVERIFY(speak(right.path(), file + "\tespeak-ng:pl\t" + spoken, QUORVEL_SOX));
+        QVERIFY(speak(other.path(), file + "\tespeak-ng:pl\t" + wrong, QUORVEL_SOX));
         const std::optional<Wave> builtWave = readWave(built);
-        const std::optional<Wave> realWave = readWave(real.path() + "/" + file);
-        const std::optional<Wave> plainWave = readWave(plain.path() + "/" + file);
-        QVERIFY(builtWave && realWave && plainWave);
-        QVERIFY2(realWave->samples != plainWave->samples, "the diacritics made no difference to espeak-ng");
-        QVERIFY2(builtWave->samples != plainWave->samples,
-                 qPrintable(file + " says the plain letters of \"" + fromView(richest->polish) + "\""));
-        QCOMPARE(builtWave->rate, realWave->rate);
-        QVERIFY2(builtWave->samples == realWave->samples,
-                 qPrintable(file + " is not the sound of \"" + fromView(richest->polishWithDiacritics) + "\""));
+        const std::optional<Wave> rightWave = readWave(right.path() + "/" + file);
+        const std::optional<Wave> wrongWave = readWave(other.path() + "/" + file);
+        QVERIFY(builtWave && rightWave && wrongWave);
+        QVERIFY2(rightWave->samples != wrongWave->samples, "the two texts make no difference to espeak-ng");
+        QVERIFY2(builtWave->samples != wrongWave->samples, qPrintable(file + " says \"" + wrong + "\""));
+        QCOMPARE(builtWave->rate, rightWave->rate);
+        QVERIFY2(builtWave->samples == rightWave->samples, qPrintable(file + " is not the sound of \"" + spoken + "\""));
+    }
+
+    // What a listener hears in the English price recordings, written down by
+    // a speech recogniser (pocketsphinx's US English model): a number of
+    // dollars, where "$50" read as written is "dollar fifty".
+    void englishPricesHeardAsDollars_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("5.1") << "WE5.wav" << "fifty dollars";
+        QTest::newRow("5.3") << "WE5_3.wav" << "twenty dollars";
+    }
+
+    void englishPricesHeardAsDollars()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, heard);
+        if (QString(QUORVEL_POCKETSPHINX).isEmpty() || QString(QUORVEL_SOX).isEmpty())
+            QSKIP("needs pocketsphinx and sox");
+        const QString built = QCoreApplication::applicationDirPath() + "/" + file;
+        QVERIFY2(QFile::exists(built), qPrintable(file + " was not built"));
+        QTemporaryDir directory;
+        // The model hears 16 kHz; a little silence first lets it settle
+        // before the first word.
+        const QString sixteen = directory.path() + "/16k.wav";
+        QCOMPARE(QProcess::execute(QUORVEL_SOX, {built, "-r", "16000", "-c", "1", "-b", "16", sixteen, "pad", "0.3", "0.3"}), 0);
+        const QString model = "/usr/share/pocketsphinx/model/en-us";
+        QProcess recogniser;
+        recogniser.start(QUORVEL_POCKETSPHINX, {"-infile", sixteen, "-hmm", model + "/en-us", "-lm", model + "/en-us.lm.bin",
+                                                "-dict", model + "/cmudict-en-us.dict", "-logfn", "/dev/null"});
+        QVERIFY2(recogniser.waitForFinished(120000) && recogniser.exitCode() == 0, "pocketsphinx failed");
+        const QString words = QString::fromUtf8(recogniser.readAllStandardOutput()).simplified();
+        QVERIFY2(words.contains(heard), qPrintable(file + " was heard as \"" + words + "\""));
     }
 
     // What every recording says: a reader's form, with no "$" that
