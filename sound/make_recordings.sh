@@ -1,9 +1,10 @@
 #!/bin/sh
-# Usage: make_recordings.sh LIST DIRECTORY ESPEAK [SOX [TEXT2WAVE]]
+# Usage: make_recordings.sh LIST DIRECTORY ESPEAK [SOX [FESTIVAL]]
 # Speaks the lines of LIST ("file<TAB>voice<TAB>text", as printed by
 # quorvel_dump_catalogue) into DIRECTORY/file, as many at a time as there
 # are processors. A voice is "espeak-ng:NAME" (spoken by ESPEAK) or
-# "festival:NAME" (spoken by festival's TEXT2WAVE, default text2wave).
+# "festival:NAME" (spoken by FESTIVAL, default festival, through
+# speak_festival.scm beside this script).
 #
 # Only what is missing or has changed is spoken. Beside each file it spoke
 # the script keeps FILE.spoken: a hash of the voice and text it spoke, and a
@@ -24,20 +25,8 @@
 # voice. Only what this script has just spoken is trimmed.
 set -eu
 
-list=$1
-directory=$2
-espeak=${3:-espeak-ng}
-sox=${4:-}
-text2wave=${5:-text2wave}
-jobs=$(nproc 2>/dev/null || echo 4)
-kept=$directory/.recordings-kept.$$
-: >"$kept"
-trap 'rm -f "$kept"' EXIT
-export directory espeak sox text2wave kept
-
-# The text goes in on stdin, so quotes, "$" and a leading "-" are just text.
-tr '\n' '\0' <"$list" | xargs -0 -P "$jobs" -n 1 sh -c '
-    set -eu
+# One line: its fields, where its file goes, and the hash its record wants.
+parse() {
     tab=$(printf "\t")
     file=${1%%"$tab"*}
     rest=${1#*"$tab"}
@@ -45,8 +34,31 @@ tr '\n' '\0' <"$list" | xargs -0 -P "$jobs" -n 1 sh -c '
     text=${rest#*"$tab"}
     target=$directory/$file
     record=$target.spoken
+    part=$target.part
     wanted=$(printf "%s\t%s\n" "$voice" "$text" | sha256sum | cut -d " " -f 1)
+}
 
+# Trims the spoken part, then puts it and its record in place.
+finish() {
+    if [ -n "$sox" ]; then
+        # sox prints the samples as text, scaled to -1..1: the time of the
+        # first one louder than 0.01 is where the voice begins.
+        onset=$("$sox" "$part" -t dat - | awk 'NR > 2 { v = $2 < 0 ? -$2 : $2; if (v > 0.01) { print $1; exit } }')
+        start=$(awk -v t="${onset:-0}" 'BEGIN { s = t - 0.001; printf "%.6f", (s > 0 ? s : 0) }')
+        "$sox" "$part" -t wav "$part.trim" trim "$start"
+        mv -f "$part.trim" "$part"
+    fi
+    printf "%s %s\n" "$wanted" "$(sha256sum <"$part" | cut -d " " -f 1)" >"$record.part"
+    mv -f "$part" "$target"
+    mv -f "$record.part" "$record"
+    rm -f "$part.txt"
+}
+
+case ${1-} in
+--line)
+    # Up to date, someone else's, spoken now (espeak-ng), or left to the
+    # festival pass.
+    parse "$2"
     if [ -e "$target" ] || [ -L "$target" ]; then
         spoken= content=
         [ -f "$record" ] && read -r spoken content <"$record"
@@ -56,32 +68,57 @@ tr '\n' '\0' <"$list" | xargs -0 -P "$jobs" -n 1 sh -c '
         fi
         [ "$spoken" = "$wanted" ] && exit 0
     fi
-
-    part=$target.part
     case $voice in
-        espeak-ng:*)
-            # -w rather than --stdout: the latter leaves placeholder sizes in the header.
-            printf "%s\n" "$text" | "$espeak" -v "${voice#espeak-ng:}" --stdin -w "$part" ;;
-        festival:*)
-            # 22050 Hz like espeak-ng: the HTS voice speaks at 32 kHz, which
-            # makes the files half as large again for no audible gain.
-            printf "%s\n" "$text" | "$text2wave" -eval "(voice_${voice#festival:})" -F 22050 -o "$part" ;;
-        *)
-            echo "make_recordings.sh: $file: unknown voice \"$voice\"" >&2
-            exit 255 ;;
+    espeak-ng:*)
+        # -w rather than --stdout: the latter leaves placeholder sizes in the
+        # header. The text goes in on stdin, so quotes, "$" and a leading "-"
+        # are just text.
+        printf "%s\n" "$text" | "$espeak" -v "${voice#espeak-ng:}" --stdin -w "$part"
+        finish ;;
+    festival:*)
+        printf "%s\n" "$text" >"$part.txt"
+        printf "%s\n" "$2" >>"$pending" ;;
+    *)
+        echo "make_recordings.sh: $file: unknown voice \"$voice\"" >&2
+        exit 255 ;;
     esac
-    if [ -n "$sox" ]; then
-        # sox prints the samples as text, scaled to -1..1: the time of the
-        # first one louder than 0.01 is where the voice begins.
-        onset=$("$sox" "$part" -t dat - | awk "NR > 2 { v = \$2 < 0 ? -\$2 : \$2; if (v > 0.01) { print \$1; exit } }")
-        start=$(awk -v t="${onset:-0}" "BEGIN { s = t - 0.001; printf \"%.6f\", (s > 0 ? s : 0) }")
-        "$sox" "$part" -t wav "$part.trim" trim "$start"
-        mv -f "$part.trim" "$part"
-    fi
-    printf "%s %s\n" "$wanted" "$(sha256sum <"$part" | cut -d " " -f 1)" >"$record.part"
-    mv -f "$part" "$target"
-    mv -f "$record.part" "$record"
-' sh
+    exit 0 ;;
+--finish)
+    parse "$2"
+    finish
+    exit 0 ;;
+esac
+
+list=$1
+directory=$2
+espeak=${3:-espeak-ng}
+sox=${4:-}
+festival=${5:-festival}
+script=$0
+jobs=$(nproc 2>/dev/null || echo 4)
+kept=$directory/.recordings-kept.$$
+pending=$directory/.recordings-pending.$$
+: >"$kept"
+: >"$pending"
+trap 'rm -f "$kept" "$pending"' EXIT
+export directory espeak sox kept pending
+
+tr '\n' '\0' <"$list" | xargs -0 -P "$jobs" -n 1 sh "$script" --line
+
+if [ -s "$pending" ]; then
+    # festival takes half a second to load a voice, longer than most
+    # sentences take to speak: one festival per processor speaks its share.
+    # 22050 Hz like espeak-ng: the HTS voice speaks at 32 kHz, which makes
+    # the files half as large again for no audible gain.
+    tab=$(printf "\t")
+    for voice in $(cut -f 2 "$pending" | sort -u); do
+        count=$(awk -F "$tab" -v v="$voice" '$2 == v' "$pending" | wc -l)
+        awk -F "$tab" -v v="$voice" -v d="$directory" '$2 == v { print d "/" $1 ".part" }' "$pending" | tr '\n' '\0' |
+            xargs -0 -P "$jobs" -n $(((count + jobs - 1) / jobs)) \
+                "$festival" --script "$(dirname "$script")/speak_festival.scm" "${voice#festival:}" 22050
+    done
+    tr '\n' '\0' <"$pending" | xargs -0 -P "$jobs" -n 1 sh "$script" --finish
+fi
 
 if [ -s "$kept" ]; then
     echo "Kept $(wc -l <"$kept") recording(s) in $directory that the build did not make, as they are:" \

@@ -310,9 +310,10 @@ private slots:
         QVERIFY2(QFile::exists(built), qPrintable(file + " was not built"));
         QTemporaryDir directory;
         // The model hears 16 kHz; a little silence first lets it settle
-        // before the first word.
+        // before the first word, and without sox's dither (-D) the file is
+        // heard the same way every run.
         const QString sixteen = directory.path() + "/16k.wav";
-        QCOMPARE(QProcess::execute(QUORVEL_SOX, {built, "-r", "16000", "-c", "1", "-b", "16", sixteen, "pad", "0.3", "0.3"}), 0);
+        QCOMPARE(QProcess::execute(QUORVEL_SOX, {"-D", built, "-r", "16000", "-c", "1", "-b", "16", sixteen, "pad", "0.3", "0.3"}), 0);
         const QString model = "/usr/share/pocketsphinx/model/en-us";
         QProcess recogniser;
         recogniser.start(QUORVEL_POCKETSPHINX, {"-infile", sixteen, "-hmm", model + "/en-us", "-lm", model + "/en-us.lm.bin",

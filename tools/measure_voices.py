@@ -84,7 +84,7 @@ def installed(voice):
     if engine == "espeak-ng":
         return shutil.which("espeak-ng") is not None
     if engine == "festival":
-        if not shutil.which("text2wave"):
+        if not shutil.which("festival"):
             return False
         probe = subprocess.run(["festival", "--batch", f"(voice_{name})"], capture_output=True, text=True)
         return probe.returncode == 0 and "not defined" not in probe.stdout + probe.stderr
@@ -104,7 +104,7 @@ def speak(voice, lines, directory):
         listing.write_text("".join(f"{f}\t{voice}\t{t}\n" for f, _, t in lines), encoding="utf-8")
         subprocess.run(["taskset", "-c", CPUS, "sh", str(ROOT / "sound" / "make_recordings.sh"), str(listing),
                         str(directory), shutil.which("espeak-ng") or "espeak-ng", shutil.which("sox") or "",
-                        shutil.which("text2wave") or "text2wave"], check=True)
+                        shutil.which("festival") or "festival"], check=True)
     else:
         with concurrent.futures.ThreadPoolExecutor(2) as pool:
             list(pool.map(lambda l: subprocess.run(
@@ -116,8 +116,10 @@ def speak(voice, lines, directory):
 
 
 def recognise(path):
+    # -D: without sox's dither the same recording is heard the same way
+    # every run.
     with tempfile.NamedTemporaryFile(suffix=".wav") as sixteen:
-        subprocess.run(["sox", str(path), "-r", "16000", "-c", "1", "-b", "16", sixteen.name, "pad", "0.3", "0.3"], check=True)
+        subprocess.run(["sox", "-D", str(path), "-r", "16000", "-c", "1", "-b", "16", sixteen.name, "pad", "0.3", "0.3"], check=True)
         out = subprocess.run(["pocketsphinx_continuous", "-infile", sixteen.name,
                               "-hmm", str(MODEL / "en-us"), "-lm", str(MODEL / "en-us.lm.bin"),
                               "-dict", str(MODEL / "cmudict-en-us.dict"), "-logfn", "/dev/null"],
