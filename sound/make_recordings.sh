@@ -109,7 +109,7 @@ if [ -s "$pending" ]; then
     # festival takes half a second to load a voice, longer than most
     # sentences take to speak: one festival per processor speaks its share.
     # 22050 Hz like espeak-ng: the HTS voice speaks at 32 kHz, which makes
-    # the files half as large again for no audible gain.
+    # the files half as large again for what speech has above 11 kHz.
     tab=$(printf "\t")
     for voice in $(cut -f 2 "$pending" | sort -u); do
         count=$(awk -F "$tab" -v v="$voice" '$2 == v' "$pending" | wc -l)

@@ -221,9 +221,10 @@ private slots:
         QVERIFY(speak(dir, {"WE3.wav\tespeak-ng:en-us\tWhere would you go?", "WP3.wav\tespeak-ng:pl\tDokąd?"},
                       QUORVEL_SOX));
         QVERIFY(writeFile(dir + "/WE3.wav", kOwnRecording));
-        for (const QString& sentence : {"Where would you like to go first?", "Where would you like to go first?"}) {
+        // The first run after the change, and one more that changes nothing.
+        for (int run = 0; run < 2; ++run) {
             QString output;
-            QVERIFY(speak(dir, {"WE3.wav\tespeak-ng:en-us\t" + sentence, "WP3.wav\tespeak-ng:pl\tDokąd?"},
+            QVERIFY(speak(dir, {"WE3.wav\tespeak-ng:en-us\tWhere would you like to go first?", "WP3.wav\tespeak-ng:pl\tDokąd?"},
                           QUORVEL_SOX, &output));
             QCOMPARE(contentOf(dir + "/WE3.wav"), kOwnRecording);
             QCOMPARE(linesNaming(output, "WE3.wav"), 1);
@@ -263,7 +264,8 @@ private slots:
         QFETCH(bool, plainLetters);
         if (QString(QUORVEL_ESPEAK).isEmpty())
             QSKIP("espeak-ng was not found at configure time, so the build made no recordings");
-        const PhraseEntry& e = PhraseCatalogue().entry(subject, entry);
+        const PhraseCatalogue catalogue;
+        const PhraseEntry& e = catalogue.entry(subject, entry);
         const QString wrong = fromView(plainLetters ? e.polish : e.polishWithDiacritics);
         QVERIFY(!plainLetters || e.polishWithDiacritics.size() - e.polish.size() >= 8);
         const QString file = QString::fromStdString(e.polishWaveFile().substr(1));
@@ -361,7 +363,8 @@ private slots:
     {
         QFETCH(int, index);
         const SpokenForm& form = spokenForms()[std::size_t(index)];
-        const PhraseEntry& entry = PhraseCatalogue().entry(form.subject, form.entry);
+        const PhraseCatalogue catalogue;
+        const PhraseEntry& entry = catalogue.entry(form.subject, form.entry);
         const QString shown = fromView(form.language == Language::English ? entry.english : entry.polishWithDiacritics);
         QCOMPARE(shown.count(fromView(form.shown)), 1);
         QString expected = shown;
@@ -384,7 +387,8 @@ private slots:
         QFETCH(int, entry);
         QFETCH(QString, english);
         QFETCH(QString, polish);
-        const PhraseEntry& e = PhraseCatalogue().entry(5, entry);
+        const PhraseCatalogue catalogue;
+        const PhraseEntry& e = catalogue.entry(5, entry);
         QVERIFY(QString::fromStdString(spokenText(e, Language::English)).contains(english));
         QVERIFY(QString::fromStdString(spokenText(e, Language::Polish)).contains(polish));
         QVERIFY(fromView(e.english).contains('$') && fromView(e.polish).contains('$'));

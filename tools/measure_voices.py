@@ -16,7 +16,9 @@ it took, which does not depend on what else the machine is doing.
     measure_voices.py [--build DIR] [VOICE ...]
 
 VOICE is "espeak-ng:en-us", "festival:cmu_us_slt_arctic_hts",
-"flite:slt" and so on; without any, every candidate installed is measured.
+"flite:slt" and so on; without any, every candidate installed is measured
+(scripts/setup.sh installs the first two; festvox-kallpc16k and flite are
+the other Debian packages measured).
 Not part of the build or the test suite: it takes a few minutes.
 """
 
