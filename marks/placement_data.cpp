@@ -147,13 +147,12 @@ constexpr MarkPlacement k3_5[] = {
     {Slash, 2, 3030, 2110},
     {Dot, 0, 3090, 2110},
 };
-// 3.6 Nie ... będziesz: ę ł ć ó ó ż
+// 3.6 Nie ... odwiedzisz: ł ć ó ó ż
 constexpr MarkPlacement k3_6[] = {
-    {Hook, 0, 5100, 2250},
     {Slash, 0, 1740, 2110},
     {Slash, 1, 1885, 2110},
     {Slash, 2, 2595, 2110},
-    {Slash, 3, 4665, 2110},
+    {Slash, 3, 4500, 2110},
     {Dot, 0, 3240, 2110},
 };
 // 4.1 Czy ... John: ę ę ć Ś ć (kept)
@@ -215,10 +214,11 @@ constexpr MarkPlacement k5_2[] = {
     {Slash, 2, 3520, 2110},
     {Dot, 0, 3705, 2110},
 };
-// 5.3 Ten ... ciasny: ę ł
+// 5.3 Ten ... przymierzyć: ł ł ć
 constexpr MarkPlacement k5_3[] = {
-    {Hook, 0, 4545, 2250},
     {Slash, 0, 855, 2110},
+    {Slash, 1, 4620, 2110},
+    {Slash, 2, 6160, 2110},
 };
 // 5.4 To ... taniego: ę ć ś ó
 constexpr MarkPlacement k5_4[] = {
@@ -320,10 +320,9 @@ constexpr MarkPlacement k8_4[] = {
     {Hook, 1, 2385, 2250},
     {Slash, 0, 4095, 2110},
 };
-// 8.5 A ... domu: ć ó
+// 8.5 A ... domu: ć
 constexpr MarkPlacement k8_5[] = {
     {Slash, 0, 1525, 2110},
-    {Slash, 1, 2955, 2110},
 };
 // 8.6 Gotuję ... dziećmi: ę ę ę ś ć
 constexpr MarkPlacement k8_6[] = {
@@ -395,10 +394,10 @@ constexpr MarkPlacement k10_1[] = {
     {Slash, 1, 2370, 2110},
     {Slash, 2, 5490, 2110},
 };
-// 10.2 Spokojnie ... restauracji: ó ł
+// 10.2 Spokojnie ... restauracji: ę ł
 constexpr MarkPlacement k10_2[] = {
-    {Slash, 0, 2745, 2110},
-    {Slash, 1, 4260, 2110},
+    {Hook, 0, 3780, 2250},
+    {Slash, 0, 4350, 2110},
 };
 // 10.3 Tak ... lata: ę ó ś ł
 constexpr MarkPlacement k10_3[] = {
@@ -487,14 +486,15 @@ constexpr MarkPlacement k12_5[] = {
     {Slash, 1, 2055, 2110},
     {Dot, 0, 3660, 2110},
 };
-// 12.6 Ma ... dnia: ę ę ę ł ś ł
+// 12.6 Ma ... dnia: ę ę ę ę ł ś ł
 constexpr MarkPlacement k12_6[] = {
     {Hook, 0, 1275, 2250},
     {Hook, 1, 2625, 2250},
     {Hook, 2, 3030, 2250},
+    {Hook, 3, 3330, 2250},
     {Slash, 0, 1860, 2110},
     {Slash, 1, 1990, 2110},
-    {Slash, 2, 3525, 2110},
+    {Slash, 2, 3705, 2110},
 };
 
 constexpr EntryMarks kEntries[] = {

@@ -8,6 +8,7 @@ packages="
     qt6-base-dev libgl-dev
     fonts-wine python3-fonttools
     libsdl2-dev libsndfile1-dev espeak-ng sox
+    festival festvox-us-slt-hts pocketsphinx pocketsphinx-en-us
     pulseaudio pulseaudio-utils
     xvfb imagemagick xdotool
     desktop-file-utils appstream

@@ -1,12 +1,16 @@
 // The built recordings, read as wave files: each one starts its voice within
 // 2 ms, so a "Say it" click is heard at once, and the recordings step cuts
-// only lead-in silence, never the sentence or its end.
+// only lead-in silence, never the sentence or its end. The Polish is spoken
+// from its real letters, prices and contractions as a reader says them, and a
+// rebuild speaks only what changed, never over a recording copied in.
 
 #include "catalogue/phrase_catalogue.h"
+#include "catalogue/spoken_forms.h"
 #include "support/wave_file.h"
 
 #include <QtTest>
 
+#include <QCryptographicHash>
 #include <QtEndian>
 
 #include <cstdlib>
@@ -36,21 +40,66 @@ qsizetype firstVoiced(const Wave& wave)
     return -1;
 }
 
-// Runs sound/make_recordings.sh on one line, into directory.
-bool speak(const QString& directory, const QString& line, const QString& sox)
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QByteArray contentOf(const QString& path)
 {
-    const QString list = directory + "/list.txt";
-    QFile file(list);
-    if (!file.open(QIODevice::WriteOnly))
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Runs sound/make_recordings.sh on the lines ("file<TAB>voice<TAB>text"),
+// into directory, the way the build does; what it prints goes to *output.
+bool speak(const QString& directory, const QStringList& lines, const QString& sox, QString* output = nullptr)
+{
+    if (!writeFile(directory + "/list.txt", lines.join('\n').toUtf8() + "\n"))
         return false;
-    file.write(line.toUtf8() + "\n");
-    file.close();
-    QStringList arguments{QUORVEL_SOURCE_DIR "/sound/make_recordings.sh", list, directory, QUORVEL_ESPEAK};
+    QStringList arguments{QUORVEL_SOURCE_DIR "/sound/make_recordings.sh", directory + "/list.txt", directory,
+                          QUORVEL_ESPEAK};
     if (!sox.isEmpty())
         arguments << sox;
     QProcess process;
     process.start("sh", arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool done = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+                      process.exitCode() == 0;
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
+    return done;
+}
+
+bool speak(const QString& directory, const QString& line, const QString& sox)
+{
+    return speak(directory, QStringList{line}, sox);
+}
+
+// Sets a file's modification time far back, so that a later rewrite shows.
+bool ageFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC), QFileDevice::FileModificationTime);
+}
+
+QDateTime modified(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
+
+// A wave file of someone's own, as a user would copy one in: not anything
+// espeak-ng says.
+const QByteArray kOwnRecording = QByteArray("RIFF") + QByteArray(4092, '\x5a');
+
+// The lines of the build that name one of the files, that is how often the
+// build said it kept that file.
+qsizetype linesNaming(const QString& output, const QString& file)
+{
+    qsizetype count = 0;
+    for (const QString& line : output.split('\n'))
+        count += line.contains(file) ? 1 : 0;
+    return count;
 }
 
 } // namespace
@@ -92,8 +141,7 @@ private slots:
         QTemporaryDir plain, trimmed;
         // 4.3's Polish began with 49 ms of silence before the trim.
         const PhraseCatalogue catalogue;
-        const QString line = "WP4_3.wav\tpl\t" + QString::fromUtf8(catalogue.entry(4, 3).polishWithDiacritics.data(),
-                                                                  qsizetype(catalogue.entry(4, 3).polishWithDiacritics.size()));
+        const QString line = "WP4_3.wav\tespeak-ng:pl\t" + fromView(catalogue.entry(4, 3).polishWithDiacritics);
         QVERIFY(speak(plain.path(), line, QString()));
         QVERIFY(speak(trimmed.path(), line, QUORVEL_SOX));
         const std::optional<Wave> before = readWave(plain.path() + "/WP4_3.wav");
@@ -119,9 +167,231 @@ private slots:
         const QByteArray content(4096, '\0');
         own.write(content);
         own.close();
-        QVERIFY(speak(directory.path(), "WE1.wav\ten-us\tHello.", QUORVEL_SOX));
+        QVERIFY(speak(directory.path(), "WE1.wav\tespeak-ng:en-us\tHello.", QUORVEL_SOX));
         QVERIFY(own.open(QIODevice::ReadOnly));
         QCOMPARE(own.readAll(), content);
+    }
+
+    // Copy a file in, change another sentence and a third file goes missing:
+    // the rebuild speaks the changed and the missing one, leaves the copied
+    // file as it is, and does not even rewrite the file whose sentence stayed.
+    void rebuildSpeaksOnlyWhatChanged()
+    {
+        if (QString(QUORVEL_ESPEAK).isEmpty())
+            QSKIP("needs espeak-ng");
+        QTemporaryDir directory;
+        const QString dir = directory.path();
+        const QString same = "WE1.wav\tespeak-ng:en-us\tHello.";
+        const QString copied = "WE1_2.wav\tespeak-ng:en-us\tGood morning.";
+        const QString missing = "WE1_3.wav\tespeak-ng:en-us\tGood night.";
+        QVERIFY(speak(dir, {same, copied, missing, "WP1.wav\tespeak-ng:pl\tDzień dobry."}, QUORVEL_SOX));
+        const QByteArray sameBefore = contentOf(dir + "/WE1.wav");
+        const QByteArray missingBefore = contentOf(dir + "/WE1_3.wav");
+        const QByteArray changedBefore = contentOf(dir + "/WP1.wav");
+        QVERIFY(!sameBefore.isEmpty() && !missingBefore.isEmpty() && !changedBefore.isEmpty());
+
+        QVERIFY(writeFile(dir + "/WE1_2.wav", kOwnRecording));
+        QVERIFY(QFile::remove(dir + "/WE1_3.wav"));
+        QVERIFY(ageFile(dir + "/WE1.wav") && ageFile(dir + "/WE1_2.wav"));
+        const QDateTime aged = modified(dir + "/WE1.wav");
+        QString output;
+        QVERIFY(speak(dir, {same, copied, missing, "WP1.wav\tespeak-ng:pl\tDobry wieczór."}, QUORVEL_SOX, &output));
+
+        QCOMPARE(contentOf(dir + "/WE1_2.wav"), kOwnRecording);
+        QCOMPARE(modified(dir + "/WE1_2.wav"), aged);
+        QCOMPARE(contentOf(dir + "/WE1.wav"), sameBefore);
+        QCOMPARE(modified(dir + "/WE1.wav"), aged);
+        QCOMPARE(contentOf(dir + "/WE1_3.wav"), missingBefore);
+        const QByteArray changedAfter = contentOf(dir + "/WP1.wav");
+        QVERIFY2(!changedAfter.isEmpty() && changedAfter != changedBefore, "the changed sentence was not spoken anew");
+        QCOMPARE(linesNaming(output, "WE1_2.wav"), 1);
+        QCOMPARE(linesNaming(output, "WE1.wav"), 0);
+        QVERIFY(QDir(dir).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // A file copied in under the name of the sentence that changed is kept,
+    // and the build says so, once; a later build that changes nothing keeps
+    // it too.
+    void keepsAFileCopiedInUnderAChangedSentence()
+    {
+        if (QString(QUORVEL_ESPEAK).isEmpty())
+            QSKIP("needs espeak-ng");
+        QTemporaryDir directory;
+        const QString dir = directory.path();
+        QVERIFY(speak(dir, {"WE3.wav\tespeak-ng:en-us\tWhere would you go?", "WP3.wav\tespeak-ng:pl\tDokąd?"},
+                      QUORVEL_SOX));
+        QVERIFY(writeFile(dir + "/WE3.wav", kOwnRecording));
+        // The first run after the change, and one more that changes nothing.
+        for (int run = 0; run < 2; ++run) {
+            QString output;
+            QVERIFY(speak(dir, {"WE3.wav\tespeak-ng:en-us\tWhere would you like to go first?", "WP3.wav\tespeak-ng:pl\tDokąd?"},
+                          QUORVEL_SOX, &output));
+            QCOMPARE(contentOf(dir + "/WE3.wav"), kOwnRecording);
+            QCOMPARE(linesNaming(output, "WE3.wav"), 1);
+            QVERIFY2(output.contains("did not make"), qPrintable(output));
+        }
+    }
+
+    // The Polish recordings are spoken from what a reader says: the real
+    // letters (espeak-ng says "Byl ... mily" from the plain ones where "Był
+    // ... miły" has /w/, and drops the nasal of "imię") and the prices as
+    // dollars. Spoken from its spoken text the way the build speaks it
+    // (voice, then trim), each is the very sound of the built file, and the
+    // sound of the wrong text is not.
+    void polishSaidAsWritten_data()
+    {
+        QTest::addColumn<int>("subject");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("plainLetters");
+        const PhraseCatalogue catalogue;
+        const PhraseEntry* richest = &catalogue.entries().front();
+        for (const PhraseEntry& entry : catalogue.entries())
+            // Every Polish diacritic letter is two bytes in UTF-8, one more
+            // than its plain letter.
+            if (entry.polishWithDiacritics.size() - entry.polish.size() >
+                richest->polishWithDiacritics.size() - richest->polish.size())
+                richest = &entry;
+        QTest::addRow("%d.%d from its diacritics, not the plain letters", richest->subject, richest->entry)
+            << richest->subject << richest->entry << true;
+        QTest::newRow("5.1 fifty dollars, not \"dolar pięćdziesiąt\"") << 5 << 1 << false;
+        QTest::newRow("5.3 twenty dollars, not \"dolar dwadzieścia\"") << 5 << 3 << false;
+    }
+
+    void polishSaidAsWritten()
+    {
+        QFETCH(int, subject);
+        QFETCH(int, entry);
+        QFETCH(bool, plainLetters);
+        if (QString(QUORVEL_ESPEAK).isEmpty())
+            QSKIP("espeak-ng was not found at configure time, so the build made no recordings");
+        const PhraseCatalogue catalogue;
+        const PhraseEntry& e = catalogue.entry(subject, entry);
+        const QString wrong = fromView(plainLetters ? e.polish : e.polishWithDiacritics);
+        QVERIFY(!plainLetters || e.polishWithDiacritics.size() - e.polish.size() >= 8);
+        const QString file = QString::fromStdString(e.polishWaveFile().substr(1));
+        const QString built = QFileInfo(QCoreApplication::applicationDirPath() + "/" + file).canonicalFilePath();
+        QVERIFY2(!built.isEmpty(), qPrintable(file + " was not built"));
+        // A real recording copied in over the build's says what it says.
+        const QList<QByteArray> record = contentOf(built + ".spoken").trimmed().split(' ');
+        const QByteArray content = QCryptographicHash::hash(contentOf(built), QCryptographicHash::Sha256).toHex();
+        if (record.size() != 2 || record[1] != content)
+            QSKIP(qPrintable(file + " is a recording copied in, not one the build made"));
+
+        QTemporaryDir right, other;
+        const QString spoken = QString::fromStdString(spokenText(e, Language::Polish));
+        QVERIFY(speak(right.path(), file + "\tespeak-ng:pl\t" + spoken, QUORVEL_SOX));
+        QVERIFY(speak(other.path(), file + "\tespeak-ng:pl\t" + wrong, QUORVEL_SOX));
+        const std::optional<Wave> builtWave = readWave(built);
+        const std::optional<Wave> rightWave = readWave(right.path() + "/" + file);
+        const std::optional<Wave> wrongWave = readWave(other.path() + "/" + file);
+        QVERIFY(builtWave && rightWave && wrongWave);
+        QVERIFY2(rightWave->samples != wrongWave->samples, "the two texts make no difference to espeak-ng");
+        QVERIFY2(builtWave->samples != wrongWave->samples, qPrintable(file + " says \"" + wrong + "\""));
+        QCOMPARE(builtWave->rate, rightWave->rate);
+        QVERIFY2(builtWave->samples == rightWave->samples, qPrintable(file + " is not the sound of \"" + spoken + "\""));
+    }
+
+    // What a listener hears in the English price recordings, written down by
+    // a speech recogniser (pocketsphinx's US English model): a number of
+    // dollars, where "$50" read as written is "dollar fifty".
+    void englishPricesHeardAsDollars_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("5.1") << "WE5.wav" << "fifty dollars";
+        QTest::newRow("5.3") << "WE5_3.wav" << "twenty dollars";
+    }
+
+    void englishPricesHeardAsDollars()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, heard);
+        if (QString(QUORVEL_POCKETSPHINX).isEmpty() || QString(QUORVEL_SOX).isEmpty())
+            QSKIP("needs pocketsphinx and sox");
+        const QString built = QCoreApplication::applicationDirPath() + "/" + file;
+        QVERIFY2(QFile::exists(built), qPrintable(file + " was not built"));
+        QTemporaryDir directory;
+        // The model hears 16 kHz; a little silence first lets it settle
+        // before the first word, and without sox's dither (-D) the file is
+        // heard the same way every run.
+        const QString sixteen = directory.path() + "/16k.wav";
+        QCOMPARE(QProcess::execute(QUORVEL_SOX, {"-D", built, "-r", "16000", "-c", "1", "-b", "16", sixteen, "pad", "0.3", "0.3"}), 0);
+        const QString model = "/usr/share/pocketsphinx/model/en-us";
+        QProcess recogniser;
+        recogniser.start(QUORVEL_POCKETSPHINX, {"-infile", sixteen, "-hmm", model + "/en-us", "-lm", model + "/en-us.lm.bin",
+                                                "-dict", model + "/cmudict-en-us.dict", "-logfn", "/dev/null"});
+        QVERIFY2(recogniser.waitForFinished(120000) && recogniser.exitCode() == 0, "pocketsphinx failed");
+        const QString words = QString::fromUtf8(recogniser.readAllStandardOutput()).simplified();
+        QVERIFY2(words.contains(heard), qPrintable(file + " was heard as \"" + words + "\""));
+    }
+
+    // What every recording says: a reader's form, with no "$" that
+    // espeak-ng would read "dollar fifty" and no spaced apostrophe ("I 've",
+    // said "I vee").
+    void spokenTextsReadAsAReaderSaysThem_data()
+    {
+        QTest::addColumn<QString>("spoken");
+        const PhraseCatalogue catalogue;
+        for (const PhraseEntry& entry : catalogue.entries()) {
+            QTest::newRow(entry.englishWaveFile().c_str() + 1) << QString::fromStdString(spokenText(entry, Language::English));
+            QTest::newRow(entry.polishWaveFile().c_str() + 1) << QString::fromStdString(spokenText(entry, Language::Polish));
+        }
+    }
+
+    void spokenTextsReadAsAReaderSaysThem()
+    {
+        QFETCH(QString, spoken);
+        QVERIFY2(!spoken.contains('$'), qPrintable(spoken));
+        QVERIFY2(!spoken.contains(" '"), qPrintable(spoken));
+        QVERIFY(!spoken.trimmed().isEmpty());
+    }
+
+    // Each spoken form stands in for text that its entry holds exactly once,
+    // so none of them is silently lost when a sentence is rewritten, and the
+    // recording differs from the shown text only there.
+    void spokenFormsReplaceWhatTheTextHolds_data()
+    {
+        QTest::addColumn<int>("index");
+        for (qsizetype i = 0; i < qsizetype(spokenForms().size()); ++i) {
+            const SpokenForm& form = spokenForms()[std::size_t(i)];
+            QTest::addRow("%d.%d %s %s", form.subject, form.entry, form.language == Language::English ? "en" : "pl",
+                          std::string(form.shown).c_str()) << int(i);
+        }
+    }
+
+    void spokenFormsReplaceWhatTheTextHolds()
+    {
+        QFETCH(int, index);
+        const SpokenForm& form = spokenForms()[std::size_t(index)];
+        const PhraseCatalogue catalogue;
+        const PhraseEntry& entry = catalogue.entry(form.subject, form.entry);
+        const QString shown = fromView(form.language == Language::English ? entry.english : entry.polishWithDiacritics);
+        QCOMPARE(shown.count(fromView(form.shown)), 1);
+        QString expected = shown;
+        expected.replace(fromView(form.shown), fromView(form.spoken));
+        QCOMPARE(QString::fromStdString(spokenText(entry, form.language)), expected);
+    }
+
+    // The two price entries say a number of dollars in both languages.
+    void pricesAreSaidAsDollars_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("polish");
+        QTest::newRow("5.1") << 1 << "50 dollars" << "50 dolarów";
+        QTest::newRow("5.3") << 3 << "20 dollars" << "20 dolarów";
+    }
+
+    void pricesAreSaidAsDollars()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, english);
+        QFETCH(QString, polish);
+        const PhraseCatalogue catalogue;
+        const PhraseEntry& e = catalogue.entry(5, entry);
+        QVERIFY(QString::fromStdString(spokenText(e, Language::English)).contains(english));
+        QVERIFY(QString::fromStdString(spokenText(e, Language::Polish)).contains(polish));
+        QVERIFY(fromView(e.english).contains('$') && fromView(e.polish).contains('$'));
     }
 };
 
