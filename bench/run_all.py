@@ -13,8 +13,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def output(command, **kwargs):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+def output(command, extra_env=None, **kwargs):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", **(extra_env or {}))
     return subprocess.run(command, env=env, check=True, capture_output=True, text=True, **kwargs).stdout
 
 
@@ -25,6 +25,20 @@ def number(pattern, text):
     return float(match.group(1))
 
 
+def gap_counts(text):
+    return [int(n) for n in re.findall(r"run [0-9]+: ([0-9]+) gaps of 5 ms or more", text)]
+
+
+def idle(pattern, text):
+    match = re.search(pattern + r": ([0-9]+) context switches, ([0-9.]+) ms CPU", text)
+    if not match:
+        raise SystemExit(f"benchmark output lacks {pattern!r}:\n{text}")
+    return f"{match.group(1)} context switches, {float(match.group(2)):.0f} ms CPU"
+
+
+TONE_RUNS = 5
+
+
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
     subprocess.run(["cmake", "--build", build, "--target", "bench_startup_probe", "bench_bare_window",
@@ -33,7 +47,13 @@ def main():
 
     start = output([sys.executable, os.path.join(HERE, "startup_bench.py"), build, "30"])
     click = output([os.path.join(build, "bench", "bench_click"), "50"])
-    sound = output(["sh", os.path.join(HERE, "sound_bench.sh"), build, "20"])
+    bare_idle = output([os.path.join(build, "bench", "bench_bare_window"), "--idle", "10"])
+    bench = ["sh", os.path.join(HERE, "sound_bench.sh"), build, "20", "20", str(TONE_RUNS)]
+    # The server as a desktop runs it, at realtime priority, which the goals
+    # hold to; and a plain one, for comparison.
+    sound = output(bench, extra_env={"QUORVEL_PULSE_REALTIME": "1"})
+    plain = output(bench, extra_env={"QUORVEL_PULSE_REALTIME": "0"})
+    gaps, plain_gaps = gap_counts(sound), gap_counts(plain)
 
     rows = [
         ("start-up to first paint, against a bare Qt window",
@@ -43,14 +63,25 @@ def main():
         ("subject click to repaint, median",
          f"{number(r'median ([0-9.]+) ms', click):.2f} ms", "≤ 2 ms"),
         ("click to first voiced sample at a PulseAudio null sink, median of 20",
-         f"{number(r'20 clicks: median ([0-9.]+) ms', sound):.1f} ms", "≤ 20 ms"),
+         f"{number(r'20 clicks: median ([0-9.]+) ms', sound):.1f} ms", "≤ 3 ms"),
+        ("the same, 90th percentile",
+         f"{number(r'20 clicks: median [0-9.]+ ms, p90 ([0-9.]+)', sound):.1f} ms", "≤ 5 ms"),
         ("the same, the run's first click",
-         f"{number(r'first click of the run: ([0-9.]+) ms', sound):.1f} ms", "≤ 25 ms"),
-        ("gaps of 5 ms or more at the null sink in a 20 s sound, one busy loop per core",
-         f"{number(r'([0-9]+) gaps of 5 ms or more', sound):.0f} "
-         f"(longest silence {number(r'longest silence ([0-9.]+) ms', sound):.1f} ms)", "0"),
+         f"{number(r'first click of the run: ([0-9.]+) ms', sound):.1f} ms", "≤ 10 ms"),
+        (f"gaps of 5 ms or more at the null sink in a 20 s sound, one busy loop per core, {TONE_RUNS} runs",
+         ", ".join(map(str, gaps)) + f" ({sum(1 for g in gaps if g == 0)} of {len(gaps)} runs without)",
+         f"0 in {TONE_RUNS} of {TONE_RUNS}"),
+        ("the same with the server at normal priority",
+         ", ".join(map(str, plain_gaps)) + f" ({sum(1 for g in plain_gaps if g == 0)} of {len(plain_gaps)} runs without)",
+         "—"),
         ("UI thread in one speech click, median",
-         f"{number(r'UI thread in one click: median ([0-9.]+) ms', sound):.2f} ms", "≤ 10 ms"),
+         f"{number(r'UI thread in one click: median ([0-9.]+) ms', sound):.2f} ms", "≤ 2 ms"),
+        ("10 s idle after a sentence ended by itself",
+         idle("idle 10 s after a sentence ended by itself", sound), "as the bare window"),
+        ("10 s idle after a sentence was cut off",
+         idle("idle 10 s after a sentence was cut off", sound), "as the bare window"),
+        ("10 s idle, the bare Qt window",
+         idle("bare window idle 10 s", bare_idle), "—"),
         ("lookup of a 1 MB typed text, whole click, median",
          f"{number(r'click median ([0-9.]+) ms', sound):.2f} ms", "≤ 5 ms"),
     ]
@@ -69,7 +100,11 @@ def main():
     print()
     print(start.strip())
     print(click.strip())
+    print(bare_idle.strip())
+    print("With the server at realtime priority:")
     print(sound.strip())
+    print("With the server at normal priority:")
+    print(plain.strip())
 
 
 if __name__ == "__main__":

@@ -12,11 +12,19 @@
 // - Gaps under load: with one busy loop per core, a steady tone of the
 //   given length (a wave file sox made) is played through PlaySoundFile,
 //   and every run of 5 ms or more without sound between its first and last
-//   sound at the server is a gap: the tone has none of its own.
+//   sound at the server is a gap: the tone has none of its own. The given
+//   number of runs, each with its own count.
+// - Idle: the context switches and processor time of the whole process
+//   over 10 s of its event loop after a sentence has ended by itself, and
+//   after one was cut off by a click whose file is missing, the recorder
+//   and the busy loops stopped first.
+
+#include "idle_cost.h"
 
 #include "app/form1.h"
 #include "app/module1.h"
 #include "catalogue/phrase_catalogue.h"
+#include "platform/sound_device.h"
 #include "sound/mod_sound.h"
 #include "sound/sound_lookup.h"
 
@@ -40,6 +48,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,7 +115,6 @@ public:
         return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frame) / kRate));
     }
 
-    // The first loud sample at or after the one recorded at `from`, or -1.
     struct Gaps {
         int count = 0;       // silent runs of at least minFrames
         double longestMs = 0; // the longest silent run
@@ -143,6 +151,7 @@ public:
         return gaps;
     }
 
+    // The first loud sample at or after the one recorded at `from`, or -1.
     long firstLoudAfter(Clock::time_point from)
     {
         std::lock_guard lock(mutex_);
@@ -210,6 +219,13 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The value that nine in ten of the samples do not exceed.
+double p90(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, (v.size() * 9 + 9) / 10 - 1)];
+}
+
 void wait(int ms)
 {
     QTest::qWait(ms);
@@ -251,10 +267,12 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
     const char* tone = argc > 3 ? argv[2] : nullptr;
     const int toneSeconds = argc > 3 ? std::atoi(argv[3]) : 0;
+    const int toneRuns = argc > 4 ? std::atoi(argv[4]) : 1;
 
     prepareApplicationAttributes();
     QApplication app(argc, argv);
-    Capture capture(sink);
+    std::optional<Capture> recorder(std::in_place, sink);
+    Capture& capture = *recorder;
 
     // Started as the program starts, so the first click meets what a
     // user's first click meets.
@@ -299,8 +317,8 @@ int main(int argc, char** argv)
     }
 
     if (!toSound.empty()) {
-        std::printf("click to first non-silent sample at the server, %zu clicks: median %.1f ms, min %.1f, max %.1f\n",
-                    toSound.size(), median(toSound), *std::min_element(toSound.begin(), toSound.end()),
+        std::printf("click to first non-silent sample at the server, %zu clicks: median %.1f ms, p90 %.1f, min %.1f, max %.1f\n",
+                    toSound.size(), median(toSound), p90(toSound), *std::min_element(toSound.begin(), toSound.end()),
                     *std::max_element(toSound.begin(), toSound.end()));
         std::printf("  less the recording's own lead-in silence: median %.1f ms, max %.1f\n", median(toFileSound),
                     *std::max_element(toFileSound.begin(), toFileSound.end()));
@@ -332,14 +350,33 @@ int main(int argc, char** argv)
     if (tone) {
         const std::vector<pid_t> loops = startBusyLoops();
         wait(500); // every core taken before the sound starts
-        const auto started = Clock::now();
-        std::string path = tone;
-        modSound::PlaySoundFile(path);
-        wait(toneSeconds * 1000 + 500);
+        for (int run = 1; run <= toneRuns; ++run) {
+            const auto started = Clock::now();
+            std::string path = tone;
+            modSound::PlaySoundFile(path);
+            wait(toneSeconds * 1000 + 500);
+            const Capture::Gaps gaps = capture.gapsAfter(started, std::size_t(kRate * 5 / 1000));
+            std::printf("a %d s tone with %zu busy loops, run %d: %d gaps of 5 ms or more, longest silence %.1f ms, %.0f ms sounding\n",
+                        toneSeconds, loops.size(), run, gaps.count, gaps.longestMs, gaps.soundingMs);
+        }
         stopBusyLoops(loops);
-        const Capture::Gaps gaps = capture.gapsAfter(started, std::size_t(kRate * 5 / 1000));
-        std::printf("a %d s tone with %zu busy loops: %d gaps of 5 ms or more, longest silence %.1f ms, %.0f ms sounding\n",
-                    toneSeconds, loops.size(), gaps.count, gaps.longestMs, gaps.soundingMs);
     }
+
+    // Idle, with nothing else of the benchmark's running in the process.
+    recorder.reset();
+    const std::string sentence = QCoreApplication::applicationDirPath().toStdString() + "\\WP6.wav";
+    std::string missing = QCoreApplication::applicationDirPath().toStdString() + "\\no-such-file.wav";
+    std::string path = sentence;
+    modSound::PlaySoundFile(path);
+    for (int i = 0; i < 2000 && platform::soundIsPlaying(); ++i)
+        wait(5);
+    IdleCost cost = idleCost(10);
+    std::printf("idle 10 s after a sentence ended by itself: %ld context switches, %.1f ms CPU\n", cost.contextSwitches, cost.cpuMs);
+    path = sentence;
+    modSound::PlaySoundFile(path);
+    wait(300);
+    modSound::PlaySoundFile(missing);
+    cost = idleCost(10);
+    std::printf("idle 10 s after a sentence was cut off: %ld context switches, %.1f ms CPU\n", cost.contextSwitches, cost.cpuMs);
     return 0;
 }

@@ -11,17 +11,23 @@
 # COMMAND, and whatever runs with PULSE_SERVER=unix:DIR/native, plays to the
 # null sink "quorvel_sink"; record it from "quorvel_sink.monitor". The
 # server's own files (pid, state, log) all stay inside DIR.
+#
+# With QUORVEL_PULSE_REALTIME=1 the server runs as a desktop's does, its
+# threads at realtime priority (which a desktop's server gets through
+# RealtimeKit; as root it takes it itself).
 set -eu
 
 sink=quorvel_sink
 
 start() {
     dir=$1
+    priority=""
+    [ "${QUORVEL_PULSE_REALTIME:-}" = 1 ] && priority="--realtime=yes --high-priority=yes"
     mkdir -p "$dir/runtime" "$dir/state"
     # Running as root is expected here (containers, CI); the server only
     # warns about it. Anonymous access spares a cookie in anyone's home.
     XDG_RUNTIME_DIR="$dir/runtime" PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" \
-        pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n --use-pid-file=yes \
+        pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n --use-pid-file=yes $priority \
         --log-target=file:"$dir/server.log" \
         --load="module-native-protocol-unix auth-anonymous=1 socket=$dir/native" \
         --load="module-null-sink sink_name=$sink" \
