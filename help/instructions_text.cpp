@@ -1,5 +1,7 @@
 #include "help/instructions_text.h"
 
+#include "marks/diacritics.h"
+
 #include <array>
 
 namespace quorvel {
@@ -50,6 +52,15 @@ constexpr std::array<std::string_view, 8> kPolishWithDiacritics = {
     "grać dźwięki naciskając na guzik z angielską albo polską wersją.",
     "Jeżeli na końcu zdania jest strzałka to znaczy że dialog się kontynuoje.",
 };
+
+constexpr bool plainLinesAreTheDiacriticLinesStripped()
+{
+    for (std::size_t i = 0; i < kPolish.size(); ++i)
+        if (!isStrippedOf(kPolish[i], kPolishWithDiacritics[i]))
+            return false;
+    return true;
+}
+static_assert(plainLinesAreTheDiacriticLinesStripped(), "a Polish line is not its diacritic line stripped (marks/diacritics.h)");
 
 } // namespace
 

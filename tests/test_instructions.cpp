@@ -5,6 +5,7 @@
 // executable runs at device pixel ratio 1 and again at 2.
 
 #include "app/form1.h"
+#include "diacritics_oracle.h"
 #include "help/frm_instructions.h"
 #include "platform/classic_label.h"
 #include "platform/classic_look.h"
@@ -85,7 +86,7 @@ QString composed(const QStringList& lines)
     return text;
 }
 
-enum class Kind { Hook, Slash, Dot };
+using Kind = MarkKind;
 
 struct ExpectedMark {
     const char* name;
@@ -169,16 +170,6 @@ std::vector<QPoint> inkPixels(Kind kind)
     case Kind::Dot: return {{2, 1}};
     }
     return {};
-}
-
-bool canServe(Kind kind, QChar letter)
-{
-    switch (kind) {
-    case Kind::Hook: return letter == u'a' || letter == u'e';
-    case Kind::Slash: return QStringLiteral("oscnzlS").contains(letter);
-    case Kind::Dot: return letter == u'z';
-    }
-    return false;
 }
 
 // Twips to logical pixels: the program's one rounding, itself checked
@@ -654,7 +645,7 @@ private slots:
             const qsizetype start = line.indexOf(plain);
             QVERIFY2(start >= 0 && start == line.lastIndexOf(plain), what.constData());
             const qsizetype index = start + context.indexOf(u'[');
-            QVERIFY2(canServe(m.kind, line[index]), what.constData());
+            QVERIFY2(test::canServe(m.kind, line[index].toLatin1()), what.constData());
 
             const int cellLeft = text.x() + metrics.horizontalAdvance(line.left(index));
             const int cellRight = cellLeft + metrics.horizontalAdvance(line[index]);

@@ -5,6 +5,7 @@
 // ratio 1 and again at 2.
 
 #include "app/form1.h"
+#include "diacritics_oracle.h"
 #include "font_advances.h"
 #include "support/app_setup.h"
 #include "support/form1_marks.h"
@@ -32,17 +33,6 @@ constexpr int kGlyphRowsBottom = 149;  // (the baseline is below row 149)
 const QRgb kTextInk = qRgb(0, 0, 255);
 const QRgb kHookAndDotInk = qRgb(64, 0, 255);
 const QRgb kSlashInk = qRgb(0, 128, 255);
-
-// The letters each kind can make a Polish letter of.
-bool canServe(MarkKind kind, char letter)
-{
-    switch (kind) {
-    case MarkKind::Hook: return letter == 'a' || letter == 'e';
-    case MarkKind::Slash: return std::string_view("oscnlS").find(letter) != std::string_view::npos;
-    case MarkKind::Dot: return letter == 'z';
-    }
-    return false;
-}
 
 // Clicks the entry's subject button until the entry is shown.
 void showEntry(Form1& form, int subject, int entry)
@@ -139,7 +129,7 @@ private slots:
             while (letter < text.size() && cellLeft + test::advance(text[letter]) <= *markColumns.begin())
                 cellLeft += test::advance(text[letter++]);
             QVERIFY2(letter < text.size(), what.constData());
-            QVERIFY2(canServe(m.kind, text[letter]), (what + " over '" + text[letter] + "'").constData());
+            QVERIFY2(test::canServe(m.kind, text[letter]), (what + " over '" + text[letter] + "'").constData());
 
             // And the glyph's ink shares a column with the mark's.
             bool shared = false;
