@@ -106,7 +106,6 @@ public:
         return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frame) / kRate));
     }
 
-    // The first loud sample at or after the one recorded at `from`, or -1.
     struct Gaps {
         int count = 0;       // silent runs of at least minFrames
         double longestMs = 0; // the longest silent run
@@ -143,6 +142,7 @@ public:
         return gaps;
     }
 
+    // The first loud sample at or after the one recorded at `from`, or -1.
     long firstLoudAfter(Clock::time_point from)
     {
         std::lock_guard lock(mutex_);

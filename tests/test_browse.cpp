@@ -7,7 +7,6 @@
 #include "catalogue/phrase_catalogue.h"
 #include "support/app_setup.h"
 #include "support/form1_fixture.h"
-#include "support/entry_counts.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -89,7 +88,7 @@ private slots:
     {
         QFETCH(int, sequence);
         const Sequence run = sequences().at(std::size_t(sequence));
-        SubjectCursors cursors(test::entryCounts());
+        SubjectCursors cursors(subjectEntryCounts());
         cursors.resetAll();
         for (std::size_t i = 0; i < run.clicks.size(); ++i) {
             const Click& c = run.clicks[i];
@@ -103,9 +102,9 @@ private slots:
 
     void cursorNeverLeavesItsRange()
     {
-        SubjectCursors cursors(test::entryCounts());
+        SubjectCursors cursors(subjectEntryCounts());
         cursors.resetAll();
-        const int n = test::entryCounts()[7]; // subject 8, the longest
+        const int n = subjectEntryCounts()[7]; // subject 8, the longest
         for (int i = 0; i < 100000; ++i) {
             const SubjectStep step = cursors.advance(8);
             QVERIFY(step.entry >= 1 && step.entry <= n);

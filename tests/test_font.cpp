@@ -9,6 +9,7 @@
 #include "support/form1_fixture.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -37,6 +38,12 @@ private slots:
         QCOMPARE(regular.height(), 13);
         QCOMPARE(regular.ascent(), 11);
         QCOMPARE(regular.descent(), 2);
+        // What the faces declare of their x-height and capitals is what their
+        // ink shows (text2DrawsFromItsOriginPixelForPixel: M stands 9 rows).
+        for (const QFontMetricsF& face : {QFontMetricsF(platform::windowFont()), QFontMetricsF(platform::boldWindowFont())}) {
+            QCOMPARE(face.xHeight(), 6.0);
+            QCOMPARE(face.capHeight(), 9.0);
+        }
         for (int c = 32; c < 127; ++c) {
             const QChar ch(c);
             const int expected = test::advance(char(c));

@@ -2,7 +2,7 @@
 // click through to it in the real window, and check both which pool members
 // are shown and, in the grabbed pixels, that each mark's ink stands over
 // the ink of the letter it serves. The executable runs at device pixel
-// ratio 1 and again at 2.
+// ratio 1, again at 2 and again at 3.
 
 #include "app/form1.h"
 #include "diacritics_oracle.h"

@@ -12,7 +12,6 @@
 
 #include "app/form1.h"
 #include "support/app_setup.h"
-#include "support/entry_counts.h"
 #include "support/form1_marks.h"
 #include "support/form1_fixture.h"
 
@@ -85,7 +84,7 @@ private slots:
             for (int slot = 0; slot < size; ++slot)
                 markWidgets[memberName(kind, slot)] = form.findChild<QWidget*>(memberName(kind, slot));
 
-        const auto entryCounts = test::entryCounts();
+        const auto entryCounts = subjectEntryCounts();
         Model model;
         for (qint64 event = 0; event < events; ++event) {
             const int roll = pick(100);
