@@ -14,9 +14,8 @@
 
 int main(int argc, char** argv)
 {
-    quorvel::prepareApplicationAttributes();
-    QApplication app(argc, argv);
-    quorvel::Form1* form = quorvel::startUp(app);
+    const auto app = quorvel::makeApplication(argv[0]);
+    quorvel::Form1* form = quorvel::startUp(*app);
     if (!QTest::qWaitForWindowExposed(form))
         return 1;
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 50;

@@ -252,13 +252,12 @@ int main(int argc, char** argv)
     const char* tone = argc > 3 ? argv[2] : nullptr;
     const int toneSeconds = argc > 3 ? std::atoi(argv[3]) : 0;
 
-    prepareApplicationAttributes();
-    QApplication app(argc, argv);
+    const auto app = makeApplication(argv[0]);
     Capture capture(sink);
 
     // Started as the program starts, so the first click meets what a
     // user's first click meets.
-    Form1& form = *startUp(app);
+    Form1& form = *startUp(*app);
     wait(200);
     auto* housing = form.findChild<QAbstractButton*>("Command6e");
     auto* sayPolish = form.findChild<QAbstractButton*>("Command102");

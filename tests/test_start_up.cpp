@@ -89,8 +89,7 @@ private slots:
 // event loop.
 int main(int argc, char** argv)
 {
-    quorvel::prepareApplicationAttributes();
-    QApplication app(argc, argv);
+    const auto app = quorvel::makeApplication(argv[0]);
     TestStartUp test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -24,12 +24,9 @@ int main(int, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("QT_SCALE_FACTOR");
-    static int argc = 1;
-    static char* args[] = {argv[0], nullptr};
-    quorvel::prepareApplicationAttributes();
-    QApplication app(argc, args);
+    const auto app = quorvel::makeApplication(argv[0]);
     // Owned here: the window is never closed, and LeakSanitizer builds run this too.
-    const std::unique_ptr<quorvel::Form1> form(quorvel::startUp(app));
+    const std::unique_ptr<quorvel::Form1> form(quorvel::startUp(*app));
 
     for (const quorvel::platform::ControlRow& row : quorvel::form1Controls()) {
         const QString name = QString::fromUtf8(row.name.data(), qsizetype(row.name.size()));
