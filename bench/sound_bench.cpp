@@ -259,9 +259,9 @@ int main(int argc, char** argv)
     // user's first click meets.
     Form1& form = *startUp(*app);
     wait(200);
-    auto* housing = form.findChild<QAbstractButton*>("Command6e");
-    auto* sayPolish = form.findChild<QAbstractButton*>("Command102");
-    auto* text2 = form.findChild<QLineEdit*>("Text2");
+    auto* housing = form.ui().englishSubject[5];
+    auto* sayPolish = form.ui().Command102;
+    auto* text2 = form.ui().Text2;
 
     std::vector<double> toSound, toFileSound, uiTimes;
     for (int round = 0; round < rounds; ++round) {

@@ -59,7 +59,7 @@ private slots:
     void text2DrawsFromItsOriginPixelForPixel()
     {
         test::ShownForm1 form;
-        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        auto* text2 = form.ui().Text2;
         // "M" has a one-pixel left bearing and 9 rows of ink standing on the
         // baseline; "j" descends two rows below it.
         text2->setText(QStringLiteral("Moj zlew"));
@@ -103,7 +103,7 @@ private slots:
     void boldFaceOnTheTopButtons()
     {
         test::ShownForm1 form;
-        const QFontMetrics metrics(form.findChild<QWidget*>("Command102")->font());
+        const QFontMetrics metrics(form.ui().Command102->font());
         // H e l p / P o m o c: 8 6 2 6 5 7 6 8 6 6 regular, one more each in bold.
         QCOMPARE(metrics.horizontalAdvance(QStringLiteral("Help/Pomoc")), 60 + 10);
     }

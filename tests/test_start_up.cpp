@@ -31,8 +31,8 @@ private slots:
         const QString family = QString::fromLatin1(platform::kFontFamily);
         QCOMPARE(QFontInfo(QApplication::font()).family(), family);
         QCOMPARE(QApplication::font().pixelSize(), 13);
-        for (const char* name : {"Text2", "Command6e", "Command101"})
-            QCOMPARE(QFontInfo(form->findChild<QWidget*>(name)->font()).family(), family);
+        for (QWidget* control : std::initializer_list<QWidget*>{form->ui().Text2, form->ui().englishSubject[5], form->ui().Command101})
+            QCOMPARE(QFontInfo(control->font()).family(), family);
 
         // The classic style and palette. An independent oracle: the
         // classic standard scheme's colours, typed in.
@@ -51,7 +51,7 @@ private slots:
 
         // The window built, shown and centred.
         QCOMPARE(form->objectName(), QStringLiteral("Form1"));
-        QVERIFY(form->findChild<QWidget*>("Text2"));
+        QVERIFY(form->ui().Text2);
         QVERIFY(form->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const QRect screen = form->screen()->geometry();
