@@ -515,15 +515,15 @@ private slots:
         const QString polish = w->ui().Label2->caption();
         const std::vector<QPoint> positions = markPositions(w);
 
-        QTest::mouseClick(form.controls().widget("Command6e"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
         const PhraseEntry& housing = form.catalogue().entry(6, 1);
         QCOMPARE(form.controls().get<QLineEdit>("Text1")->text(), platform::toQString(housing.english));
         QCOMPARE(form.controls().get<QLineEdit>("Text2")->text(), platform::toQString(housing.polish));
-        QTest::mouseClick(form.controls().widget("Command3p"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().polishSubject[2], Qt::LeftButton);
         QCOMPARE(form.cursors().cursor(3), 1);
 
-        QTest::mouseClick(form.controls().widget("Command101"), Qt::LeftButton);
-        QTest::mouseClick(form.controls().widget("Command102"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().Command101, Qt::LeftButton);
+        QTest::mouseClick(form.ui().Command102, Qt::LeftButton);
         QCOMPARE(form.played.paths.size(), std::size_t(2));
 
         // None of it touches the instructions window.

@@ -76,8 +76,8 @@ private slots:
         QVERIFY(QDir::currentPath() != QCoreApplication::applicationDirPath());
 
         test::ShownForm1 form(test::Speech::Recorded);
-        form.click("Command6e");
-        form.click("Command102");
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
+        QTest::mouseClick(form.ui().Command102, Qt::LeftButton);
         QVERIFY(QDir::setCurrent(before));
 
         const std::vector<std::string> expected{QCoreApplication::applicationDirPath().toStdString() + "\\WP6.wav"};
