@@ -38,16 +38,6 @@ inline constexpr Diacritic kDiacritics[] = {
     {"ż", 'z', MarkKind::Dot, 420, 2110},
 };
 
-// The diacritic letter that text starts with; null when it starts with an
-// ASCII character or a letter no mark makes.
-constexpr const Diacritic* leadingDiacritic(std::string_view text)
-{
-    for (const Diacritic& d : kDiacritics)
-        if (text.starts_with(d.letter))
-            return &d;
-    return nullptr;
-}
-
 // True when plain is withDiacritics with each diacritic letter written as
 // its base letter, and withDiacritics holds no other non-ASCII character.
 constexpr bool isStrippedOf(std::string_view plain, std::string_view withDiacritics)
@@ -56,16 +46,19 @@ constexpr bool isStrippedOf(std::string_view plain, std::string_view withDiacrit
     while (!withDiacritics.empty()) {
         if (at == plain.size())
             return false;
+        std::size_t taken = 0;
         if (static_cast<unsigned char>(withDiacritics.front()) < 0x80) {
             if (plain[at] != withDiacritics.front())
                 return false;
-            withDiacritics.remove_prefix(1);
+            taken = 1;
         } else {
-            const Diacritic* d = leadingDiacritic(withDiacritics);
-            if (!d || plain[at] != d->base)
+            for (const Diacritic& d : kDiacritics)
+                if (withDiacritics.starts_with(d.letter) && plain[at] == d.base)
+                    taken = d.letter.size();
+            if (taken == 0)
                 return false;
-            withDiacritics.remove_prefix(d->letter.size());
         }
+        withDiacritics.remove_prefix(taken);
         ++at;
     }
     return at == plain.size();
