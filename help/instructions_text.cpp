@@ -41,7 +41,8 @@ constexpr std::array<std::string_view, 8> kPolish = {
 
 // The same lines as a Pole writes them, for screen readers, which see only
 // the plain letters and none of the marks. Letter for letter the lines above
-// with the diacritics put on; "kontynuoje" stays as the window spells it.
+// with the diacritics put on (checked while compiling, below); "kontynuoje"
+// stays as the window spells it.
 constexpr std::array<std::string_view, 8> kPolishWithDiacritics = {
     "Quorvel",
     "Copyright (C) 2026 autorzy Quorvel. Kopie są dozwolone.",
