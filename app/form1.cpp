@@ -17,23 +17,15 @@ namespace quorvel {
 
 namespace {
 
-std::array<int, SubjectCursors::kSubjects> entryCounts()
-{
-    std::array<int, SubjectCursors::kSubjects> counts{};
-    for (const Subject& s : subjects())
-        counts.at(std::size_t(s.number - 1)) = s.entryCount;
-    return counts;
-}
-
 std::string subjectButton(int subject, char language)
 {
     return "Command" + std::to_string(subject) + language;
 }
 
 template <class Button>
-std::array<Button*, SubjectCursors::kSubjects> subjectButtons(const platform::Controls& controls, char language)
+std::array<Button*, kSubjectCount> subjectButtons(const platform::Controls& controls, char language)
 {
-    std::array<Button*, SubjectCursors::kSubjects> buttons{};
+    std::array<Button*, kSubjectCount> buttons{};
     for (const Subject& s : subjects())
         buttons.at(std::size_t(s.number - 1)) = controls.get<Button>(subjectButton(s.number, language));
     return buttons;
@@ -54,11 +46,11 @@ Form1Controls::Form1Controls(const platform::Controls& controls)
 {
 }
 
-Form1::Form1()
-    : controls_(platform::buildControls(this, form1Controls())),
+Form1::Form1(std::span<const platform::ControlRow> table)
+    : controls_(platform::buildControls(this, table)),
       ui_(controls_),
-      marks_(controls_, form1Controls()),
-      cursors_(entryCounts())
+      marks_(controls_, table),
+      cursors_(subjectEntryCounts())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("QUORVEL                      QUORVEL"));
@@ -77,7 +69,7 @@ void Form1::load()
     HideAllMarks();
     cursors_.resetAll();
     catalogue_.emplace();
-    for (const PhraseEntry& e : catalogue_->entries())
+    for (const PhraseEntry& e : catalogue().entries())
         marks_.requireMembersFor(e.marks);
 }
 
@@ -104,7 +96,7 @@ void Form1::AdvanceSubject(int subject)
 
 void Form1::ShowEntry(int subject, int entry)
 {
-    const PhraseEntry& e = catalogue_->entry(subject, entry);
+    const PhraseEntry& e = catalogue().entry(subject, entry);
     HideAllMarks();
     ui_.Text1->setText(platform::toQString(e.english));
     ui_.Text2->setText(platform::toQString(e.polish));
@@ -134,12 +126,10 @@ void Form1::describePolishText()
 {
     QLineEdit* box = ui_.Text2;
     QString description;
-    if (catalogue_) {
-        const std::string text = box->text().toStdString();
-        for (const PhraseEntry& e : catalogue_->entries())
-            if (e.polish == text)
-                description = platform::toQString(e.polishWithDiacritics);
-    }
+    const std::string text = box->text().toStdString();
+    for (const PhraseEntry& e : catalogue().entries())
+        if (e.polish == text)
+            description = platform::toQString(e.polishWithDiacritics);
     box->setAccessibleDescription(description);
 }
 
@@ -153,7 +143,7 @@ void Form1::say(Language language, const QLineEdit* box)
 {
     const std::string text = box->text().toStdString();
     const std::string directory = QCoreApplication::applicationDirPath().toStdString();
-    playMatchingEntries(*catalogue_, language, text, directory, soundOutput_);
+    playMatchingEntries(catalogue(), language, text, directory, soundOutput_);
 }
 
 // Loads the instructions window unless it is loaded; a loaded one is left

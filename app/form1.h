@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/form1_controls.h"
+#include "app/form1_layout.h"
 #include "browse/subject_cursors.h"
 #include "catalogue/phrase_catalogue.h"
 #include "help/frm_instructions.h"
@@ -19,14 +20,22 @@ class QLineEdit;
 namespace quorvel {
 
 // The main window. Constructing it loads it: the controls are built from
-// the layout table and the load step runs before anything is shown.
+// the layout table and the load step runs before anything is shown. A
+// table that lacks a control the window works with, or holds it as another
+// kind, throws platform::MissingControl; the program builds it from its
+// own table, form1Controls().
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    Form1();
+    explicit Form1(std::span<const platform::ControlRow> table = form1Controls());
 
     const platform::Controls& controls() const { return controls_; }
-    const PhraseCatalogue& catalogue() const { return *catalogue_; }
+    // The controls the window works with, typed, and its mark pools: for
+    // reading and clicking, not for rewiring.
+    const Form1Controls& ui() const { return ui_; }
+    const MarkPools& marks() const { return marks_; }
+    // Built by the load step, which the constructor runs.
+    const PhraseCatalogue& catalogue() const { return catalogue_.value(); }
     const SubjectCursors& cursors() const { return cursors_; }
 
     // One click of either button of subject s.
@@ -56,6 +65,7 @@ private:
     Form1Controls ui_;
     MarkPools marks_;
     SubjectCursors cursors_;
+    // Built by load(); read only through catalogue().
     std::optional<PhraseCatalogue> catalogue_;
     PlaySink soundOutput_ = &modSound::PlaySoundFile;
     platform::LoadOnceWindow<FrmInstructions> instructions_;

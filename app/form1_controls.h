@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browse/subject_cursors.h"
+#include "catalogue/phrase_catalogue.h"
 #include "platform/control_table.h"
 #include "platform/controls.h"
 
@@ -23,8 +23,8 @@ struct Form1Controls {
     platform::PictureBox* Picture1; // the continuation arrows
     platform::PictureBox* Picture2;
     // Command1e to Command12e and Command1p to Command12p, by subject index.
-    std::array<platform::GraphicalButton*, SubjectCursors::kSubjects> englishSubject;
-    std::array<platform::GraphicalButton*, SubjectCursors::kSubjects> polishSubject;
+    std::array<platform::GraphicalButton*, kSubjectCount> englishSubject;
+    std::array<platform::GraphicalButton*, kSubjectCount> polishSubject;
 };
 
 } // namespace quorvel

@@ -14,6 +14,9 @@ using platform::FlatFace;
 using K = platform::ControlKind;
 
 constexpr std::uint32_t kAppWorkspace = platform::scheme::AppWorkspace;
+// Fixed colours as the classic window system writes them, 0x00BBGGRR
+// (platform/colours.h): blue in the high byte, red in the low one, so
+// 0x00FF0000 is pure blue.
 constexpr std::uint32_t kMagenta = 0x00C000C0;
 constexpr std::uint32_t kBlue = 0x00FF0000;
 constexpr auto D = platform::kDefaultColour;

@@ -23,6 +23,15 @@ void prepareApplicationAttributes()
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
 }
 
+std::unique_ptr<QApplication> makeApplication(char* programName)
+{
+    prepareApplicationAttributes();
+    // QApplication keeps these for its whole life.
+    static int argc = 1;
+    static char* argv[] = {programName, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 bool initialise(QApplication& app, const QString& faceDirectory)
 {
     const bool ownFaces = platform::loadApplicationFonts(faceDirectory);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class QApplication;
 class QString;
 
@@ -23,5 +25,11 @@ Form1* startUp(QApplication& app);
 // Application-wide settings that must be made before the application
 // object exists.
 void prepareApplicationAttributes();
+
+// The application object as the program makes it: the settings above
+// first, then Qt given the program's name only, so that no argument can
+// change what it does. Made once in a process; the program's main, the
+// tools that dump the window and the start-up test all start so.
+std::unique_ptr<QApplication> makeApplication(char* programName);
 
 } // namespace quorvel

@@ -14,9 +14,8 @@
 
 int main(int argc, char** argv)
 {
-    quorvel::prepareApplicationAttributes();
-    QApplication app(argc, argv);
-    quorvel::Form1* form = quorvel::startUp(app);
+    const auto app = quorvel::makeApplication(argv[0]);
+    quorvel::Form1* form = quorvel::startUp(*app);
     if (!QTest::qWaitForWindowExposed(form))
         return 1;
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 50;
@@ -25,7 +24,8 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
         for (int s = 1; s <= 12; ++s) {
-            QWidget* button = form->findChild<QWidget*>(QStringLiteral("Command%1%2").arg(s).arg(round % 2 ? 'p' : 'e'));
+            const auto& row = round % 2 ? form->ui().polishSubject : form->ui().englishSubject;
+            QWidget* button = row.at(std::size_t(s - 1));
             timer.start();
             QTest::mouseClick(button, Qt::LeftButton);
             // The paint the click asked for, done now rather than on the

@@ -269,18 +269,17 @@ int main(int argc, char** argv)
     const int toneSeconds = argc > 3 ? std::atoi(argv[3]) : 0;
     const int toneRuns = argc > 4 ? std::atoi(argv[4]) : 1;
 
-    prepareApplicationAttributes();
-    QApplication app(argc, argv);
+    const auto app = makeApplication(argv[0]);
     std::optional<Capture> recorder(std::in_place, sink);
     Capture& capture = *recorder;
 
     // Started as the program starts, so the first click meets what a
     // user's first click meets.
-    Form1& form = *startUp(app);
+    Form1& form = *startUp(*app);
     wait(200);
-    auto* housing = form.findChild<QAbstractButton*>("Command6e");
-    auto* sayPolish = form.findChild<QAbstractButton*>("Command102");
-    auto* text2 = form.findChild<QLineEdit*>("Text2");
+    auto* housing = form.ui().englishSubject[5];
+    auto* sayPolish = form.ui().Command102;
+    auto* text2 = form.ui().Text2;
 
     std::vector<double> toSound, toFileSound, uiTimes;
     for (int round = 0; round < rounds; ++round) {

@@ -5,10 +5,9 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    quorvel::prepareApplicationAttributes();
-    QApplication app(argc, argv);
-    QuitAfterFirstPaint quit(quorvel::startUp(app));
-    return app.exec();
+    const auto app = quorvel::makeApplication(argv[0]);
+    QuitAfterFirstPaint quit(quorvel::startUp(*app));
+    return app->exec();
 }

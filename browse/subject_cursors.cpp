@@ -4,7 +4,7 @@
 
 namespace quorvel {
 
-SubjectCursors::SubjectCursors(std::span<const int, kSubjects> entryCounts)
+SubjectCursors::SubjectCursors(std::span<const int, kSubjectCount> entryCounts)
 {
     std::copy(entryCounts.begin(), entryCounts.end(), entryCounts_.begin());
 }

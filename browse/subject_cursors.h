@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/phrase_catalogue.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +22,8 @@ struct SubjectStep {
 // clicked, and afterwards the number of the entry shown last (1 to N).
 class SubjectCursors {
 public:
-    static constexpr int kSubjects = 12;
-
-    // entryCounts[s - 1] is N of subject s.
-    explicit SubjectCursors(std::span<const int, kSubjects> entryCounts);
+    // entryCounts[s - 1] is N of subject s (subjectEntryCounts()).
+    explicit SubjectCursors(std::span<const int, kSubjectCount> entryCounts);
 
     void resetAll();
     int cursor(int subject) const { return cursors_.at(slot(subject)); }
@@ -36,8 +36,8 @@ private:
     // Subjects are numbered from 1, as their buttons are.
     static std::size_t slot(int subject) { return static_cast<std::size_t>(subject - 1); }
 
-    std::array<int, kSubjects> entryCounts_{};
-    std::array<std::int16_t, kSubjects> cursors_{};
+    std::array<int, kSubjectCount> entryCounts_{};
+    std::array<std::int16_t, kSubjectCount> cursors_{};
 };
 
 } // namespace quorvel

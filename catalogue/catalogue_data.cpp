@@ -4,7 +4,7 @@
 // Each row gives the English sentence, the Polish sentence as Text2 shows it
 // (plain ASCII, diacritics written as their base letters) and the same Polish
 // sentence with its diacritics. The ASCII text is always the diacritic text
-// with the diacritics taken off; the diacritic text is what the marks are
+// with the diacritics taken off, checked while compiling; the diacritic text is what the marks are
 // placed from (tools/place_marks.py) and what the recordings say.
 //
 // Every space matters: a sound is found by comparing the text in a box with
@@ -14,6 +14,7 @@
 
 #include "catalogue/catalogue_data.h"
 #include "catalogue/subject_table.h"
+#include "marks/diacritics.h"
 
 #include <iterator>
 
@@ -317,6 +318,17 @@ constexpr bool rowsFollowTheSubjectCounts()
     return row == std::size(kTexts);
 }
 static_assert(rowsFollowTheSubjectCounts(), "the phrase rows disagree with the subject counts of subject_table.h");
+
+// What Text2 shows is the sentence with its diacritics taken off, and every
+// diacritic is one that a mark picture makes.
+constexpr bool polishIsTheDiacriticTextStripped()
+{
+    for (const PhraseText& row : kTexts)
+        if (!isStrippedOf(row.polish, row.polishWithDiacritics))
+            return false;
+    return true;
+}
+static_assert(polishIsTheDiacriticTextStripped(), "a row's Polish is not its diacritic text stripped (marks/diacritics.h)");
 
 } // namespace
 

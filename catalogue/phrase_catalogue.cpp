@@ -10,6 +10,14 @@ namespace quorvel {
 
 std::span<const Subject> subjects() { return kSubjects; }
 
+std::array<int, kSubjectCount> subjectEntryCounts()
+{
+    std::array<int, kSubjectCount> counts{};
+    for (const Subject& s : kSubjects)
+        counts.at(static_cast<std::size_t>(s.number - 1)) = s.entryCount;
+    return counts;
+}
+
 std::string waveFileName(char language, int subject, int entry)
 {
     std::string name = "\\W";

@@ -2,12 +2,16 @@
 
 #include "marks/mark_placement.h"
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorvel {
+
+// The subjects are numbered 1 to kSubjectCount, as their buttons are.
+inline constexpr int kSubjectCount = 12;
 
 struct Subject {
     int number;
@@ -18,6 +22,10 @@ struct Subject {
 
 // The twelve subjects in subject-number order.
 std::span<const Subject> subjects();
+
+// Each subject's number of entries, as the subject cursors take them:
+// counts[s - 1] is N of subject s.
+std::array<int, kSubjectCount> subjectEntryCounts();
 
 struct PhraseEntry {
     int subject;

@@ -9,7 +9,7 @@ namespace quorvel {
 // The twelve subjects in subject-number order, with the number of entries
 // each holds. The phrase table's rows are checked against these counts
 // while compiling (catalogue_data.cpp), so the two cannot drift apart.
-inline constexpr std::array<Subject, 12> kSubjects = {{
+inline constexpr std::array<Subject, kSubjectCount> kSubjects = {{
     {1, "DIRECTIONS", "DYREKCJE", 6},
     {2, "PERSONAL INFO", "DANE PERSONALNE", 4},
     {3, "TRAVEL", "PODROZ", 6},

@@ -30,10 +30,10 @@ InstructionsControls::InstructionsControls(const platform::Controls& controls)
 {
 }
 
-FrmInstructions::FrmInstructions()
-    : controls_(platform::buildControls(this, instructionsControls())),
+FrmInstructions::FrmInstructions(std::span<const platform::ControlRow> table)
+    : controls_(platform::buildControls(this, table)),
       ui_(controls_),
-      marks_(controls_, instructionsControls())
+      marks_(controls_, table)
 {
     setObjectName(QStringLiteral("FrmInstructions"));
     setWindowTitle(QStringLiteral("Instructions"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "help/instructions_layout.h"
 #include "marks/mark_pools.h"
 #include "platform/classic_label.h"
 #include "platform/control_table.h"
@@ -19,14 +20,20 @@ struct InstructionsControls {
 };
 
 // The bilingual instructions window. Constructing it builds its controls
-// from the layout table; loading it shows it (modeless, without owner,
-// centred), fills both labels, moves the marks into place and activates it.
+// from the layout table, throwing platform::MissingControl for a table that
+// lacks one it works with or a mark it places; loading it shows it
+// (modeless, without owner, centred), fills both labels, moves the marks
+// into place and activates it.
 class FrmInstructions : public QWidget {
     Q_OBJECT
 public:
-    FrmInstructions();
+    explicit FrmInstructions(std::span<const platform::ControlRow> table = instructionsControls());
 
     const platform::Controls& controls() const { return controls_; }
+    // The controls the window works with, typed, and its mark pools: for
+    // reading, not for rewiring.
+    const InstructionsControls& ui() const { return ui_; }
+    const MarkPools& marks() const { return marks_; }
 
     void load();
 

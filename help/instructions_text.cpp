@@ -1,5 +1,7 @@
 #include "help/instructions_text.h"
 
+#include "marks/diacritics.h"
+
 #include <array>
 
 namespace quorvel {
@@ -39,7 +41,8 @@ constexpr std::array<std::string_view, 8> kPolish = {
 
 // The same lines as a Pole writes them, for screen readers, which see only
 // the plain letters and none of the marks. Letter for letter the lines above
-// with the diacritics put on; "kontynuoje" stays as the window spells it.
+// with the diacritics put on (checked while compiling, below); "kontynuoje"
+// stays as the window spells it.
 constexpr std::array<std::string_view, 8> kPolishWithDiacritics = {
     "Quorvel",
     "Copyright (C) 2026 autorzy Quorvel. Kopie są dozwolone.",
@@ -50,6 +53,15 @@ constexpr std::array<std::string_view, 8> kPolishWithDiacritics = {
     "grać dźwięki naciskając na guzik z angielską albo polską wersją.",
     "Jeżeli na końcu zdania jest strzałka to znaczy że dialog się kontynuoje.",
 };
+
+constexpr bool plainLinesAreTheDiacriticLinesStripped()
+{
+    for (std::size_t i = 0; i < kPolish.size(); ++i)
+        if (!isStrippedOf(kPolish[i], kPolishWithDiacritics[i]))
+            return false;
+    return true;
+}
+static_assert(plainLinesAreTheDiacriticLinesStripped(), "a Polish line is not its diacritic line stripped (marks/diacritics.h)");
 
 } // namespace
 

@@ -1,24 +1,13 @@
 #include "marks/mark_letters.h"
 
+#include "marks/diacritics.h"
+
 #include <algorithm>
 #include <array>
 
 namespace quorvel {
 
 namespace {
-
-struct LetterKind {
-    std::string_view letter;
-    MarkKind kind;
-};
-
-using enum MarkKind;
-
-constexpr LetterKind kLetters[] = {
-    {"ą", Hook}, {"ę", Hook},
-    {"ó", Slash}, {"ś", Slash}, {"ć", Slash}, {"ń", Slash}, {"ź", Slash}, {"Ś", Slash}, {"ł", Slash},
-    {"ż", Dot},
-};
 
 std::size_t index(MarkKind kind) { return static_cast<std::size_t>(kind); }
 
@@ -38,9 +27,9 @@ std::size_t sequenceLength(unsigned char lead)
 
 bool markKindOf(std::string_view letter, MarkKind& kind)
 {
-    for (const LetterKind& l : kLetters) {
-        if (l.letter == letter) {
-            kind = l.kind;
+    for (const Diacritic& d : kDiacritics) {
+        if (d.letter == letter) {
+            kind = d.kind;
             return true;
         }
     }

@@ -10,8 +10,8 @@
 namespace quorvel {
 
 // The kind of mark that turns its base letter into this Polish letter
-// (UTF-8, one letter): a hook for ą ę, a slash for ó ś ć ń ź Ś ł, a dot for
-// ż. False for any other text.
+// (UTF-8, one letter), by the table of marks/diacritics.h. False for any
+// other text.
 bool markKindOf(std::string_view letter, MarkKind& kind);
 
 // For each placement of an entry's list, in list order, the Polish letter

@@ -3,10 +3,8 @@
 // Text2 shows "Moj", and a slash picture laid over the o turns it into "Mój".
 // Nothing is measured at run time: each left is the summed advance widths
 // (in twips, 15 to the pixel) of Text2's font over the characters before the
-// letter, plus a base that puts the picture on the right spot of that letter:
-// 420 for the hook of ą ę and the dot of ż, 435 for the stroke of ł, 440 for
-// the acute of Ś, 445 for ś, 450 for ó and ń, 460 for ć. Tops: 2250 under the
-// line for hooks, 2110 above lowercase letters, 2080 above a capital.
+// letter, plus a base that puts the picture on the right spot of that letter,
+// with the letter's top: both in the table of marks/diacritics.h.
 //
 // The lists marked "kept" were placed by hand against the screen and stay as
 // they are, order and odd twip included (6.4 even lacks the ć of

@@ -11,8 +11,8 @@ class Controls;
 
 // What assistive technology is told of the control kinds of this program:
 // picture boxes are images, and take the focus only while they are shown;
-// a label reads as its caption. Installed once, by the first top-level
-// window.
+// a label reads as its caption. Installed once, by the start-up's
+// initialise step, before any control exists.
 void installAccessibility();
 
 // The accessible name of one control of a window, by designer name.

@@ -7,7 +7,6 @@
 #include "catalogue/phrase_catalogue.h"
 #include "support/app_setup.h"
 #include "support/form1_fixture.h"
-#include "support/entry_counts.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -20,7 +19,7 @@ using namespace quorvel;
 namespace {
 
 struct Click {
-    const char* button; // "6e", "6p" ...
+    char language; // the button's row: 'e' English, 'p' Polish
     int subject;
     int entry;          // the entry shown after the click
     bool arrowsVisible;
@@ -45,13 +44,13 @@ void addSequenceRows()
 std::vector<Sequence> sequences()
 {
     std::vector<Sequence> all = {
-        {"housing five times", {{"6e", 6, 1, true}, {"6e", 6, 2, true}, {"6e", 6, 3, true}, {"6e", 6, 4, false}, {"6e", 6, 1, true}}},
-        {"English and Polish buttons share the cursor", {{"6e", 6, 1, true}, {"6p", 6, 2, true}, {"6e", 6, 3, true}, {"6p", 6, 4, false}}},
+        {"housing five times", {{'e', 6, 1, true}, {'e', 6, 2, true}, {'e', 6, 3, true}, {'e', 6, 4, false}, {'e', 6, 1, true}}},
+        {"English and Polish buttons share the cursor", {{'e', 6, 1, true}, {'p', 6, 2, true}, {'e', 6, 3, true}, {'p', 6, 4, false}}},
         {"a subject keeps its place while another is browsed",
-         {{"1e", 1, 1, true}, {"1e", 1, 2, true}, {"1e", 1, 3, true}, {"6e", 6, 1, true}, {"1p", 1, 4, true}}},
+         {{'e', 1, 1, true}, {'e', 1, 2, true}, {'e', 1, 3, true}, {'e', 6, 1, true}, {'p', 1, 4, true}}},
         {"arrows follow the subject clicked last",
-         {{"8e", 8, 1, true}, {"8e", 8, 2, true}, {"8e", 8, 3, true}, {"8e", 8, 4, true}, {"8e", 8, 5, true},
-          {"8e", 8, 6, true}, {"8e", 8, 7, false}, {"2e", 2, 1, true}, {"8p", 8, 1, true}}},
+         {{'e', 8, 1, true}, {'e', 8, 2, true}, {'e', 8, 3, true}, {'e', 8, 4, true}, {'e', 8, 5, true},
+          {'e', 8, 6, true}, {'e', 8, 7, false}, {'e', 2, 1, true}, {'p', 8, 1, true}}},
     };
     // Every subject, three rounds: the arrows hide on the N-th, 2N-th and
     // 3N-th click only, and the cursor wraps to 1 after N. Both buttons
@@ -60,19 +59,11 @@ std::vector<Sequence> sequences()
         Sequence rounds{"three rounds of subject " + std::to_string(s.number), {}};
         for (int click = 1; click <= 3 * s.entryCount; ++click) {
             const int entry = (click - 1) % s.entryCount + 1;
-            rounds.clicks.push_back({click % 2 ? "e" : "p", s.number, entry, entry != s.entryCount});
+            rounds.clicks.push_back({click % 2 ? 'e' : 'p', s.number, entry, entry != s.entryCount});
         }
         all.push_back(rounds);
     }
     return all;
-}
-
-QString buttonName(const Click& click)
-{
-    QString name = QString::fromLatin1(click.button);
-    if (name.size() == 1) // "e" or "p": the subject number goes in front
-        name.prepend(QString::number(click.subject));
-    return QStringLiteral("Command") + name;
 }
 
 } // namespace
@@ -89,7 +80,7 @@ private slots:
     {
         QFETCH(int, sequence);
         const Sequence run = sequences().at(std::size_t(sequence));
-        SubjectCursors cursors(test::entryCounts());
+        SubjectCursors cursors(subjectEntryCounts());
         cursors.resetAll();
         for (std::size_t i = 0; i < run.clicks.size(); ++i) {
             const Click& c = run.clicks[i];
@@ -103,9 +94,9 @@ private slots:
 
     void cursorNeverLeavesItsRange()
     {
-        SubjectCursors cursors(test::entryCounts());
+        SubjectCursors cursors(subjectEntryCounts());
         cursors.resetAll();
-        const int n = test::entryCounts()[7]; // subject 8, the longest
+        const int n = subjectEntryCounts()[7]; // subject 8, the longest
         for (int i = 0; i < 100000; ++i) {
             const SubjectStep step = cursors.advance(8);
             QVERIFY(step.entry >= 1 && step.entry <= n);
@@ -121,45 +112,43 @@ private slots:
         QFETCH(int, sequence);
         const Sequence run = sequences().at(std::size_t(sequence));
         test::ShownForm1 form;
-        auto* text1 = form.findChild<QLineEdit*>("Text1");
-        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        auto* text1 = form.ui().Text1;
+        auto* text2 = form.ui().Text2;
         for (const Click& c : run.clicks) {
-            auto* button = form.findChild<QWidget*>(buttonName(c));
-            QVERIFY(button);
-            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::mouseClick(test::subjectButton(form, c.subject, c.language), Qt::LeftButton);
             const PhraseEntry& shown = form.catalogue().entry(c.subject, c.entry);
             QCOMPARE(text1->text().toStdString(), std::string(shown.english));
             QCOMPARE(text2->text().toStdString(), std::string(shown.polish));
-            QCOMPARE(form.findChild<QWidget*>("Picture1")->isVisible(), c.arrowsVisible);
-            QCOMPARE(form.findChild<QWidget*>("Picture2")->isVisible(), c.arrowsVisible);
+            QCOMPARE(form.ui().Picture1->isVisible(), c.arrowsVisible);
+            QCOMPARE(form.ui().Picture2->isVisible(), c.arrowsVisible);
         }
     }
 
     void firstHousingClickShowsItsSentences()
     {
         test::ShownForm1 form;
-        QTest::mouseClick(form.findChild<QWidget*>("Command6p"), Qt::LeftButton);
-        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("My kitchen sink is clogged! What is wrong with the drain?"));
-        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), QStringLiteral("Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?"));
+        QTest::mouseClick(form.ui().polishSubject[5], Qt::LeftButton);
+        QCOMPARE(form.ui().Text1->text(), QStringLiteral("My kitchen sink is clogged! What is wrong with the drain?"));
+        QCOMPARE(form.ui().Text2->text(), QStringLiteral("Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?"));
     }
 
     void typedTextStaysUntilTheNextSubjectClick()
     {
         test::ShownForm1 form;
-        auto* text1 = form.findChild<QLineEdit*>("Text1");
-        auto* text2 = form.findChild<QLineEdit*>("Text2");
-        QTest::mouseClick(form.findChild<QWidget*>("Command12e"), Qt::LeftButton);
+        auto* text1 = form.ui().Text1;
+        auto* text2 = form.ui().Text2;
+        QTest::mouseClick(form.ui().englishSubject[11], Qt::LeftButton);
         text1->setFocus();
         text1->selectAll();
         QTest::keyClicks(text1, "my own words");
         QTest::keyClicks(text2, " ja");
         QCOMPARE(text1->text(), QStringLiteral("my own words"));
-        QTest::mouseClick(form.findChild<QWidget*>("Command101"), Qt::LeftButton);
-        QTest::mouseClick(form.findChild<QWidget*>("Command103"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().Command101, Qt::LeftButton);
+        QTest::mouseClick(form.ui().Command103, Qt::LeftButton);
         QCOMPARE(text1->text(), QStringLiteral("my own words"));
         QVERIFY(text2->text().endsWith(QStringLiteral(" ja")));
         QCOMPARE(form.cursors().cursor(12), 1);
-        QTest::mouseClick(form.findChild<QWidget*>("Command12p"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().polishSubject[11], Qt::LeftButton);
         QCOMPARE(text1->text().toStdString(), std::string(form.catalogue().entry(12, 2).english));
         QCOMPARE(text2->text().toStdString(), std::string(form.catalogue().entry(12, 2).polish));
         for (auto* w : QApplication::topLevelWidgets())

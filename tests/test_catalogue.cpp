@@ -1,7 +1,9 @@
 // The phrase table's content: its keys, the sentences that came with the
 // first recordings, and what the rest of the program leans on: texts that
-// tell their entry apart for the sound lookup, plain ASCII that fits Text2,
-// and Polish whose diacritics the three mark pictures can draw.
+// tell their entry apart for the sound lookup, and plain ASCII that fits
+// Text2. That each row's Polish is its diacritic text stripped, with only
+// letters the mark pictures make, is checked while compiling, beside the
+// rows (catalogue/catalogue_data.cpp).
 
 #include "catalogue/catalogue_data.h"
 #include "catalogue/phrase_catalogue.h"
@@ -11,7 +13,6 @@
 
 #include <QtTest>
 
-#include <optional>
 #include <set>
 #include <string>
 
@@ -67,42 +68,6 @@ const Quoted kQuoted[] = {
      "Przepraszam, ktora jest godzina? Jest kwadrans po drugiej."},
 };
 
-// The letters the marks can make, as UTF-8, with the ASCII letter Text2
-// shows under each. Nothing else may appear: there is no picture for the
-// dot-and-acute of ź, and no capital but Ś sits low enough for its acute.
-struct Diacritic {
-    std::string_view utf8;
-    char base;
-};
-constexpr Diacritic kDiacritics[] = {
-    {"ą", 'a'}, {"ę", 'e'}, {"ó", 'o'}, {"ś", 's'}, {"ć", 'c'},
-    {"ń", 'n'}, {"ł", 'l'}, {"Ś", 'S'}, {"ż", 'z'},
-};
-
-// The diacritic text as Text2 shows it, or nothing if it holds a letter
-// that no mark makes.
-std::optional<std::string> stripped(std::string_view text)
-{
-    std::string out;
-    while (!text.empty()) {
-        if (static_cast<unsigned char>(text.front()) < 0x80) {
-            out += text.front();
-            text.remove_prefix(1);
-            continue;
-        }
-        const Diacritic* found = nullptr;
-        for (const Diacritic& d : kDiacritics) {
-            if (text.starts_with(d.utf8))
-                found = &d;
-        }
-        if (!found)
-            return std::nullopt;
-        out += found->base;
-        text.remove_prefix(found->utf8.size());
-    }
-    return out;
-}
-
 using platform::toQString;
 
 
@@ -129,8 +94,9 @@ private slots:
         QCOMPARE(tableCounts, QList<int>(std::begin(kEntryCounts), std::end(kEntryCounts)));
     }
 
-    // The sound lookup takes the first entry whose text equals the box, so
-    // a text shared by two entries would play the wrong recording.
+    // The sound lookup plays every entry whose text equals the box, each
+    // cutting off the one before, so the last match is heard: a text shared
+    // by two entries would play the later one's recording for both.
     void allTextsDiffer()
     {
         std::set<std::string_view> seen;
@@ -173,10 +139,6 @@ private slots:
             if (!(longest && text == row.polish) && !(shortest && text == row.english))
                 QVERIFY2(text.size() > 30 && text.size() < 104, qPrintable(toQString(text)));
         }
-
-        const std::optional<std::string> plain = stripped(row.polishWithDiacritics);
-        QVERIFY2(plain, qPrintable(toQString(row.polishWithDiacritics)));
-        QCOMPARE(toQString(*plain), toQString(row.polish));
     }
 
     void quotedEntries_data()

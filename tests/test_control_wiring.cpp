@@ -3,13 +3,10 @@
 // stops the build with MissingControl in every build type: never a null
 // control found at the first click.
 
-#include "app/accessible_names.h"
 #include "app/form1.h"
-#include "catalogue/phrase_catalogue.h"
 #include "app/form1_layout.h"
 #include "help/frm_instructions.h"
 #include "help/instructions_layout.h"
-#include "marks/mark_pools.h"
 #include "platform/accessibility.h"
 #include "platform/control_table.h"
 
@@ -41,27 +38,15 @@ ControlRow& rowNamed(std::vector<ControlRow>& table, std::string_view name)
     return *it;
 }
 
-// The wiring the window's construction does, over the controls built from
-// the table: its typed controls, its mark pools, and a member for every
-// mark it will place.
-void wire(Window window, const std::vector<ControlRow>& table)
+// Builds the real window from the table, as the program builds it from
+// its own: its typed controls, its accessible names, its mark pools and a
+// member for every mark it will place.
+void build(Window window, std::span<const ControlRow> table)
 {
-    QWidget host;
-    const platform::Controls controls = platform::buildControls(&host, table);
-    if (window == Window::Main) {
-        Form1Controls typed(controls);
-        platform::nameControls(controls, form1AccessibleNames());
-    } else {
-        InstructionsControls typed(controls);
-    }
-    const MarkPools pools(controls, table);
-    if (window == Window::Main) {
-        const PhraseCatalogue catalogue;
-        for (const PhraseEntry& e : catalogue.entries())
-            pools.requireMembersFor(e.marks);
-    } else {
-        pools.requireMembersFor(instructionsPlacements());
-    }
+    if (window == Window::Main)
+        Form1{table};
+    else
+        FrmInstructions{table};
 }
 
 } // namespace
@@ -74,9 +59,10 @@ class TestControlWiring : public QObject {
 private slots:
     void theWindowsAsLaidOutAreWired()
     {
-        QVERIFY_THROWS_NO_EXCEPTION(wire(Window::Main, tableOf(Window::Main)));
-        QVERIFY_THROWS_NO_EXCEPTION(wire(Window::Instructions, tableOf(Window::Instructions)));
+        QVERIFY_THROWS_NO_EXCEPTION(build(Window::Main, tableOf(Window::Main)));
+        QVERIFY_THROWS_NO_EXCEPTION(build(Window::Instructions, tableOf(Window::Instructions)));
         QVERIFY_THROWS_NO_EXCEPTION(Form1());
+        QVERIFY_THROWS_NO_EXCEPTION(FrmInstructions());
     }
 
     void aMissingControlStopsTheBuild_data()
@@ -99,7 +85,7 @@ private slots:
         // Rows inside the removed one go with it: Picture5(3) lies inside
         // Picture5(0).
         std::erase_if(table, [&](const ControlRow& r) { return r.name == name || r.container == name; });
-        QVERIFY_THROWS_EXCEPTION(MissingControl, wire(window, table));
+        QVERIFY_THROWS_EXCEPTION(MissingControl, build(window, table));
     }
 
     void aControlOfAnotherKindStopsTheBuild_data()
@@ -121,7 +107,7 @@ private slots:
         QFETCH(ControlKind, kind);
         std::vector<ControlRow> table = tableOf(window);
         rowNamed(table, row.toStdString()).kind = kind;
-        QVERIFY_THROWS_EXCEPTION(MissingControl, wire(window, table));
+        QVERIFY_THROWS_EXCEPTION(MissingControl, build(window, table));
     }
 
     // The pools come from the mark rows: a member that shows another kind's
@@ -144,7 +130,7 @@ private slots:
         QFETCH(bool, asSlash);
         std::vector<ControlRow> table = tableOf(window);
         rowNamed(table, row.toStdString()).picture = asSlash ? resources::PictureName("slash_blue.xpm") : resources::PictureName("dot_blue.xpm");
-        QVERIFY_THROWS_EXCEPTION(MissingControl, wire(window, table));
+        QVERIFY_THROWS_EXCEPTION(MissingControl, build(window, table));
     }
 
     void aControlNotInTheTableIsNeverNull()

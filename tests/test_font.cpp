@@ -9,6 +9,7 @@
 #include "support/form1_fixture.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -37,6 +38,12 @@ private slots:
         QCOMPARE(regular.height(), 13);
         QCOMPARE(regular.ascent(), 11);
         QCOMPARE(regular.descent(), 2);
+        // What the faces declare of their x-height and capitals is what their
+        // ink shows (text2DrawsFromItsOriginPixelForPixel: M stands 9 rows).
+        for (const QFontMetricsF& face : {QFontMetricsF(platform::windowFont()), QFontMetricsF(platform::boldWindowFont())}) {
+            QCOMPARE(face.xHeight(), 6.0);
+            QCOMPARE(face.capHeight(), 9.0);
+        }
         for (int c = 32; c < 127; ++c) {
             const QChar ch(c);
             const int expected = test::advance(char(c));
@@ -52,7 +59,7 @@ private slots:
     void text2DrawsFromItsOriginPixelForPixel()
     {
         test::ShownForm1 form;
-        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        auto* text2 = form.ui().Text2;
         // "M" has a one-pixel left bearing and 9 rows of ink standing on the
         // baseline; "j" descends two rows below it.
         text2->setText(QStringLiteral("Moj zlew"));
@@ -96,7 +103,7 @@ private slots:
     void boldFaceOnTheTopButtons()
     {
         test::ShownForm1 form;
-        const QFontMetrics metrics(form.findChild<QWidget*>("Command102")->font());
+        const QFontMetrics metrics(form.ui().Command102->font());
         // H e l p / P o m o c: 8 6 2 6 5 7 6 8 6 6 regular, one more each in bold.
         QCOMPARE(metrics.horizontalAdvance(QStringLiteral("Help/Pomoc")), 60 + 10);
     }

@@ -5,6 +5,7 @@
 // executable runs at device pixel ratio 1 and again at 2.
 
 #include "app/form1.h"
+#include "diacritics_oracle.h"
 #include "help/frm_instructions.h"
 #include "platform/classic_label.h"
 #include "platform/classic_look.h"
@@ -85,7 +86,7 @@ QString composed(const QStringList& lines)
     return text;
 }
 
-enum class Kind { Hook, Slash, Dot };
+using Kind = MarkKind;
 
 struct ExpectedMark {
     const char* name;
@@ -171,16 +172,6 @@ std::vector<QPoint> inkPixels(Kind kind)
     return {};
 }
 
-bool canServe(Kind kind, QChar letter)
-{
-    switch (kind) {
-    case Kind::Hook: return letter == u'a' || letter == u'e';
-    case Kind::Slash: return QStringLiteral("oscnzlS").contains(letter);
-    case Kind::Dot: return letter == u'z';
-    }
-    return false;
-}
-
 // Twips to logical pixels: the program's one rounding, itself checked
 // against pixels worked out by hand in test_main_window.
 constexpr int px(int twips) { return platform::twipsToPixels(twips); }
@@ -188,16 +179,20 @@ constexpr int px(int twips) { return platform::twipsToPixels(twips); }
 const QRgb kMaroon = qRgb(128, 0, 0);
 const QRgb kWhite = qRgb(255, 255, 255);
 
-platform::ClassicLabel* label(const QWidget* window, const char* name)
+// The window's own member of a mark pool, by the designer name of the row:
+// "Picture2(3)" is slash slot 3.
+QWidget* markOf(const FrmInstructions* window, const ExpectedMark& m)
 {
-    return window->findChild<platform::ClassicLabel*>(QLatin1String(name));
+    const QString name = QLatin1String(m.name);
+    const qsizetype open = name.indexOf(u'(');
+    return window->marks().member(m.kind, name.mid(open + 1, name.size() - open - 2).toInt());
 }
 
-std::vector<QPoint> markPositions(const QWidget* window)
+std::vector<QPoint> markPositions(const FrmInstructions* window)
 {
     std::vector<QPoint> positions;
     for (const ExpectedMark& m : kMarks)
-        positions.push_back(window->findChild<QWidget*>(QLatin1String(m.name))->pos());
+        positions.push_back(markOf(window, m)->pos());
     return positions;
 }
 
@@ -248,11 +243,11 @@ private slots:
     {
         auto* w = new FrmInstructions();
         QVERIFY(!w->isVisible());
-        QCOMPARE(label(w, "Label1")->caption(), QString());
-        QCOMPARE(label(w, "Label2")->caption(), QString());
+        QCOMPARE(w->ui().Label1->caption(), QString());
+        QCOMPARE(w->ui().Label2->caption(), QString());
         w->load();
         QVERIFY(w->isVisible());
-        QCOMPARE(label(w, "Label2")->caption(), composed(kPolishLines));
+        QCOMPARE(w->ui().Label2->caption(), composed(kPolishLines));
         QVERIFY(QTest::qWaitForWindowActive(w));
     }
 
@@ -312,12 +307,12 @@ private slots:
             return text;
         };
 
-        QAccessibleInterface* english = QAccessible::queryAccessibleInterface(label(w, "Label1"));
+        QAccessibleInterface* english = QAccessible::queryAccessibleInterface(w->ui().Label1);
         QVERIFY(english);
         QCOMPARE(english->role(), QAccessible::StaticText);
         QCOMPARE(english->text(QAccessible::Name), readable(composed(kEnglishLines)));
 
-        QAccessibleInterface* polish = QAccessible::queryAccessibleInterface(label(w, "Label2"));
+        QAccessibleInterface* polish = QAccessible::queryAccessibleInterface(w->ui().Label2);
         QVERIFY(polish);
         QCOMPARE(polish->role(), QAccessible::StaticText);
         const QString read = polish->text(QAccessible::Name);
@@ -335,8 +330,8 @@ private slots:
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
 
-        const QString english = label(w, "Label1")->caption();
-        const QString polish = label(w, "Label2")->caption();
+        const QString english = w->ui().Label1->caption();
+        const QString polish = w->ui().Label2->caption();
         QCOMPARE(english, composed(kEnglishLines));
         QCOMPARE(polish, composed(kPolishLines));
 
@@ -366,16 +361,17 @@ private slots:
         QCOMPARE(frame->palette().color(QPalette::Window), QColor(192, 192, 192));
 
         const struct {
+            platform::ClassicLabel* label;
             const char* name;
             QRect geometry;
             QColor text;
         } labels[] = {
-            {"Label1", QRect(8, 16, 377, 153), QColor(0, 0, 128)},
-            {"Label2", QRect(8, 176, 377, 153), QColor(128, 0, 0)},
+            {w->ui().Label1, "Label1", QRect(8, 16, 377, 153), QColor(0, 0, 128)},
+            {w->ui().Label2, "Label2", QRect(8, 176, 377, 153), QColor(128, 0, 0)},
         };
         for (const auto& l : labels) {
-            platform::ClassicLabel* lab = label(w, l.name);
-            QVERIFY2(lab, l.name);
+            platform::ClassicLabel* lab = l.label;
+            QCOMPARE(lab->objectName(), QLatin1String(l.name));
             QCOMPARE(lab->parentWidget(), frame);
             QCOMPARE(lab->geometry(), l.geometry);
             QCOMPARE(lab->border(), platform::ClassicLabel::Border::FixedSingle);
@@ -397,8 +393,9 @@ private slots:
         auto* frame = w->findChild<QWidget*>(QStringLiteral("Frame1"));
 
         for (const ExpectedMark& m : kMarks) {
-            auto* mark = w->findChild<QWidget*>(QLatin1String(m.name));
+            QWidget* mark = markOf(w, m);
             QVERIFY2(mark, m.name);
+            QCOMPARE(mark->objectName(), QLatin1String(m.name));
             QWidget* container = m.inFrame1 ? frame : static_cast<QWidget*>(w);
             QCOMPARE(mark->parentWidget(), container);
             QCOMPARE(mark->pos(), QPoint(px(m.left), px(m.top)));
@@ -409,8 +406,8 @@ private slots:
             const QObjectList siblings = container->children();
             const qsizetype at = siblings.indexOf(mark);
             if (m.inFrame1) {
-                QVERIFY(at > siblings.indexOf(label(w, "Label1")));
-                QVERIFY(at > siblings.indexOf(label(w, "Label2")));
+                QVERIFY(at > siblings.indexOf(w->ui().Label1));
+                QVERIFY(at > siblings.indexOf(w->ui().Label2));
             } else {
                 QVERIFY(at > siblings.indexOf(frame));
             }
@@ -429,14 +426,14 @@ private slots:
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
         const QPoint position = w->pos();
-        const QString english = label(w, "Label1")->caption();
-        const QString polish = label(w, "Label2")->caption();
+        const QString english = w->ui().Label1->caption();
+        const QString polish = w->ui().Label2->caption();
 
         // The main window in front; one mark moved aside, which a second
         // run of the load step would put back.
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        auto* moved = w->findChild<QWidget*>(QStringLiteral("Picture1(5)"));
+        auto* moved = w->marks().member(MarkKind::Hook, 5);
         moved->move(3, 4);
 
         StateEvents events;
@@ -447,8 +444,8 @@ private slots:
 
         QCOMPARE(instructionWindows().size(), 1);
         QCOMPARE(instructionWindows().front(), w);
-        QCOMPARE(label(w, "Label1")->caption(), english);
-        QCOMPARE(label(w, "Label2")->caption(), polish);
+        QCOMPARE(w->ui().Label1->caption(), english);
+        QCOMPARE(w->ui().Label2->caption(), polish);
         QCOMPARE(moved->pos(), QPoint(3, 4));
         QCOMPARE(w->pos(), position);
         QCOMPARE(events.count, 0);
@@ -475,10 +472,10 @@ private slots:
         test::ShownForm1 form;
         QPointer<FrmInstructions> first = openThroughHelp(form);
         QVERIFY(first);
-        const QString english = label(first, "Label1")->caption();
-        const QString polish = label(first, "Label2")->caption();
+        const QString english = first->ui().Label1->caption();
+        const QString polish = first->ui().Label2->caption();
         const std::vector<QPoint> positions = markPositions(first);
-        first->findChild<QWidget*>(QStringLiteral("Picture2(3)"))->move(0, 0);
+        first->marks().member(MarkKind::Slash, 3)->move(0, 0);
 
         // Closing unloads it.
         QVERIFY(first->close());
@@ -487,8 +484,8 @@ private slots:
 
         FrmInstructions* second = openThroughHelp(form);
         QVERIFY(second);
-        QCOMPARE(label(second, "Label1")->caption(), english);
-        QCOMPARE(label(second, "Label2")->caption(), polish);
+        QCOMPARE(second->ui().Label1->caption(), english);
+        QCOMPARE(second->ui().Label2->caption(), polish);
         QVERIFY(markPositions(second) == positions);
         QCOMPARE(QApplication::activeWindow(), second);
     }
@@ -507,7 +504,7 @@ private slots:
         const QList<FrmInstructions*> windows = instructionWindows();
         QCOMPARE(windows.size(), 1);
         QVERIFY(windows.front()->isVisible());
-        QCOMPARE(label(windows.front(), "Label2")->caption(), composed(kPolishLines));
+        QCOMPARE(windows.front()->ui().Label2->caption(), composed(kPolishLines));
     }
 
     void mainWindowWorksWhileItIsOpen()
@@ -515,25 +512,25 @@ private slots:
         test::ShownForm1 form(test::Speech::Recorded);
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
-        const QString polish = label(w, "Label2")->caption();
+        const QString polish = w->ui().Label2->caption();
         const std::vector<QPoint> positions = markPositions(w);
 
-        QTest::mouseClick(form.controls().widget("Command6e"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
         const PhraseEntry& housing = form.catalogue().entry(6, 1);
         QCOMPARE(form.controls().get<QLineEdit>("Text1")->text(), platform::toQString(housing.english));
         QCOMPARE(form.controls().get<QLineEdit>("Text2")->text(), platform::toQString(housing.polish));
-        QTest::mouseClick(form.controls().widget("Command3p"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().polishSubject[2], Qt::LeftButton);
         QCOMPARE(form.cursors().cursor(3), 1);
 
-        QTest::mouseClick(form.controls().widget("Command101"), Qt::LeftButton);
-        QTest::mouseClick(form.controls().widget("Command102"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().Command101, Qt::LeftButton);
+        QTest::mouseClick(form.ui().Command102, Qt::LeftButton);
         QCOMPARE(form.played.paths.size(), std::size_t(2));
 
         // None of it touches the instructions window.
         QCOMPARE(instructionWindows().size(), 1);
         QCOMPARE(instructionWindows().front(), w);
         QVERIFY(w->isVisible());
-        QCOMPARE(label(w, "Label2")->caption(), polish);
+        QCOMPARE(w->ui().Label2->caption(), polish);
         QVERIFY(markPositions(w) == positions);
     }
 
@@ -570,9 +567,9 @@ private slots:
         test::ShownForm1 form;
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
-        platform::ClassicLabel* polish = label(w, "Label2");
+        platform::ClassicLabel* polish = w->ui().Label2;
         QCOMPARE(polish->lines(), kPolishDrawnLines);
-        QCOMPARE(label(w, "Label1")->lines(), kEnglishLines);
+        QCOMPARE(w->ui().Label1->lines(), kEnglishLines);
 
         const test::Grab grab(w);
         const QPoint origin = polish->mapTo(w, QPoint(0, 0));
@@ -637,7 +634,7 @@ private slots:
         test::ShownForm1 form;
         FrmInstructions* w = openThroughHelp(form);
         QVERIFY(w);
-        platform::ClassicLabel* polish = label(w, "Label2");
+        platform::ClassicLabel* polish = w->ui().Label2;
         const QStringList lines = polish->lines();
         const QFontMetrics metrics(polish->font());
         const QPoint text = polish->mapTo(w, polish->textRect().topLeft());
@@ -654,7 +651,7 @@ private slots:
             const qsizetype start = line.indexOf(plain);
             QVERIFY2(start >= 0 && start == line.lastIndexOf(plain), what.constData());
             const qsizetype index = start + context.indexOf(u'[');
-            QVERIFY2(canServe(m.kind, line[index]), what.constData());
+            QVERIFY2(test::canServe(m.kind, line[index].toLatin1()), what.constData());
 
             const int cellLeft = text.x() + metrics.horizontalAdvance(line.left(index));
             const int cellRight = cellLeft + metrics.horizontalAdvance(line[index]);

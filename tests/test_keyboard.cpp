@@ -42,7 +42,7 @@ private slots:
         test::ShownForm1 byKeyboard(test::Speech::Recorded);
         const std::vector<std::string>& played = byKeyboard.played.paths;
         QVERIFY(QTest::qWaitForWindowActive(&byKeyboard));
-        byKeyboard.findChild<QWidget*>("Command1e")->setFocus();
+        byKeyboard.ui().englishSubject[0]->setFocus();
 
         tabTo("Command6e");
         for (int i = 0; i < 4; ++i) {
@@ -58,18 +58,20 @@ private slots:
         test::ShownForm1 byMouse(test::Speech::Recorded);
         const std::vector<std::string>& heard = byMouse.played.paths;
         for (int i = 0; i < 4; ++i)
-            QTest::mouseClick(byMouse.findChild<QWidget*>("Command6e"), Qt::LeftButton);
-        QTest::mouseClick(byMouse.findChild<QWidget*>("Command102"), Qt::LeftButton);
+            QTest::mouseClick(byMouse.ui().englishSubject[5], Qt::LeftButton);
+        QTest::mouseClick(byMouse.ui().Command102, Qt::LeftButton);
 
         QCOMPARE(played, heard);
         QVERIFY(played.front().ends_with("\\WP6_4.wav"));
-        for (const char* name : {"Text1", "Text2"})
-            QCOMPARE(byKeyboard.findChild<QLineEdit*>(name)->text(), byMouse.findChild<QLineEdit*>(name)->text());
-        QCOMPARE(byKeyboard.findChild<QWidget*>("Picture1")->isVisible(), false);
-        QCOMPARE(byMouse.findChild<QWidget*>("Picture1")->isVisible(), false);
-        for (const char* mark : {"Picture3(0)", "Picture3(1)", "Picture4(0)"}) {
-            QVERIFY(byKeyboard.findChild<QWidget*>(mark)->isVisible());
-            QCOMPARE(byKeyboard.findChild<QWidget*>(mark)->pos(), byMouse.findChild<QWidget*>(mark)->pos());
+        QCOMPARE(byKeyboard.ui().Text1->text(), byMouse.ui().Text1->text());
+        QCOMPARE(byKeyboard.ui().Text2->text(), byMouse.ui().Text2->text());
+        QCOMPARE(byKeyboard.ui().Picture1->isVisible(), false);
+        QCOMPARE(byMouse.ui().Picture1->isVisible(), false);
+        // Picture3(0), Picture3(1) and Picture4(0).
+        const std::pair<MarkKind, int> marks[] = {{MarkKind::Hook, 0}, {MarkKind::Hook, 1}, {MarkKind::Slash, 0}};
+        for (const auto& [kind, slot] : marks) {
+            QVERIFY(byKeyboard.marks().member(kind, slot)->isVisible());
+            QCOMPARE(byKeyboard.marks().member(kind, slot)->pos(), byMouse.marks().member(kind, slot)->pos());
         }
     }
 };

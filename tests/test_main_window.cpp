@@ -119,7 +119,7 @@ private slots:
                 QCOMPARE(button->text(), QString::fromLatin1(e.caption));
         }
         // Text2 seen from the client area: 24..624 by 136..154 pixels.
-        auto* text2 = form.findChild<QWidget*>("Text2");
+        auto* text2 = form.ui().Text2;
         QCOMPARE(QRect(text2->mapTo(&form, QPoint(0, 0)), text2->size()), QRect(24, 136, 601, 19));
     }
 
@@ -127,12 +127,15 @@ private slots:
     {
         test::ShownForm1 form;
         // An independent oracle: the pools' arrays and sizes typed in from the design, not read from the table under test.
-        struct Pool { const char* array; int count; QSize size; };
-        for (const Pool& pool : {Pool{"Picture3", 5, {5, 3}}, Pool{"Picture4", 8, {2, 2}}, Pool{"Picture5", 4, {5, 2}}}) {
+        struct Pool { MarkKind kind; const char* array; int count; QSize size; };
+        for (const Pool& pool : {Pool{MarkKind::Hook, "Picture3", 5, {5, 3}}, Pool{MarkKind::Slash, "Picture4", 8, {2, 2}},
+                                 Pool{MarkKind::Dot, "Picture5", 4, {5, 2}}}) {
+            QCOMPARE(form.marks().size(pool.kind), pool.count);
             for (int i = 0; i < pool.count; ++i) {
                 const QString name = QStringLiteral("%1(%2)").arg(QLatin1String(pool.array)).arg(i);
-                QWidget* w = form.findChild<QWidget*>(name);
+                QWidget* w = form.marks().member(pool.kind, i);
                 QVERIFY2(w, qPrintable(name));
+                QCOMPARE(w->objectName(), name);
                 QVERIFY(!w->isVisible());
                 QCOMPARE(w->size(), pool.size);
                 const bool insideDot0 = name == QLatin1String("Picture5(3)");
@@ -143,7 +146,7 @@ private slots:
         const QObjectList children = form.children();
         const auto frame3 = children.indexOf(form.findChild<QWidget*>("Frame3"));
         for (int i = 0; i < 5; ++i)
-            QVERIFY(children.indexOf(form.findChild<QWidget*>(QStringLiteral("Picture3(%1)").arg(i))) > frame3);
+            QVERIFY(children.indexOf(form.marks().member(MarkKind::Hook, i)) > frame3);
     }
 
     void windowFrameAndCaption()
@@ -167,8 +170,8 @@ private slots:
     void startsEmptyWithArrowsShown()
     {
         test::ShownForm1 form;
-        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), QString());
-        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), QString());
+        QCOMPARE(form.ui().Text1->text(), QString());
+        QCOMPARE(form.ui().Text2->text(), QString());
         for (int s = 1; s <= 12; ++s)
             QCOMPARE(form.cursors().cursor(s), 0);
         QCOMPARE(int(form.catalogue().entries().size()), 64);
@@ -177,7 +180,7 @@ private slots:
     void textBoxesHaveNoLengthLimit()
     {
         Form1 form;
-        auto* text1 = form.findChild<QLineEdit*>("Text1");
+        auto* text1 = form.ui().Text1;
         const QString longText(100000, QLatin1Char('x'));
         text1->setText(longText);
         QCOMPARE(text1->text().size(), longText.size());
@@ -192,14 +195,14 @@ private slots:
             QCOMPARE(form.findChild<QWidget*>(QString::fromLatin1(e.name))->geometry(), e.geometry);
         form.resize(300, 200);
         QCoreApplication::processEvents();
-        QCOMPARE(form.findChild<QWidget*>("Command103")->geometry(), QRect(472, 16, 177, 57));
+        QCOMPARE(form.ui().Command103->geometry(), QRect(472, 16, 177, 57));
     }
 
     void tabWalksTheTabPositions()
     {
         test::ShownForm1 form;
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.findChild<QWidget*>("Command1e")->setFocus();
+        form.ui().englishSubject[0]->setFocus();
         QStringList walked{QApplication::focusWidget()->objectName()};
         for (std::size_t i = 1; i < std::size(kFocusOrder); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -214,8 +217,7 @@ private slots:
     void arrowBoxesShowTheTopLeftOfTheArrow()
     {
         test::ShownForm1 form;
-        for (const char* name : {"Picture1", "Picture2"}) {
-            auto* box = form.findChild<QWidget*>(name);
+        for (QWidget* box : {form.ui().Picture1, form.ui().Picture2}) {
             const test::Grab grab(box);
             for (int y = 0; y < 13; ++y)
                 for (int x = 0; x < 13; ++x)
@@ -247,9 +249,7 @@ private slots:
     {
         Form1 form;
         for (const Subject& s : subjects()) {
-            const auto caption = [&](char language) {
-                return form.findChild<QAbstractButton*>(QStringLiteral("Command%1%2").arg(s.number).arg(QLatin1Char(language)))->text();
-            };
+            const auto caption = [&](char language) { return test::subjectButton(form, s.number, language)->text(); };
             QCOMPARE(caption('e'), platform::toQString(s.englishCaption));
             QCOMPARE(caption('p'), platform::toQString(s.polishCaption));
         }
@@ -258,16 +258,16 @@ private slots:
     void buttonFacesAndFonts()
     {
         Form1 form;
-        for (const char* name : {"Command101", "Command102", "Command103"})
-            QVERIFY(form.findChild<QWidget*>(name)->font().bold());
-        auto* directions = form.findChild<platform::GraphicalButton*>("Command1e");
+        for (QWidget* button : {form.ui().Command101, form.ui().Command102, form.ui().Command103})
+            QVERIFY(button->font().bold());
+        auto* directions = form.ui().englishSubject[0];
         QVERIFY(directions->flatFace());
         QVERIFY(!directions->font().bold());
-        auto* housing = form.findChild<platform::GraphicalButton*>("Command6e");
+        auto* housing = form.ui().englishSubject[5];
         QVERIFY(!housing->flatFace());
         QCOMPARE(housing->palette().color(QPalette::Button), QColor(128, 128, 128));
-        QCOMPARE(form.findChild<QLineEdit*>("Text1")->palette().color(QPalette::Text), QColor(192, 0, 192));
-        QCOMPARE(form.findChild<QLineEdit*>("Text2")->palette().color(QPalette::Text), QColor(0, 0, 255));
+        QCOMPARE(form.ui().Text1->palette().color(QPalette::Text), QColor(192, 0, 192));
+        QCOMPARE(form.ui().Text2->palette().color(QPalette::Text), QColor(0, 0, 255));
     }
 
     // What assistive technology is told without a screen reader running:
@@ -276,25 +276,24 @@ private slots:
     void accessibleNamesAndStates()
     {
         test::ShownForm1 form;
-        const auto a11y = [&](const char* name) {
-            return QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(name));
-        };
-        QCOMPARE(a11y("Text1")->text(QAccessible::Name), QStringLiteral("English/Angielski"));
-        QCOMPARE(a11y("Text2")->text(QAccessible::Name), QStringLiteral("Polski/Polish"));
-        for (const char* arrow : {"Picture1", "Picture2"}) {
+        const auto a11y = [](QWidget* control) { return QAccessible::queryAccessibleInterface(control); };
+        const auto slash = [&](int slot) { return a11y(form.marks().member(MarkKind::Slash, slot)); };
+        QCOMPARE(a11y(form.ui().Text1)->text(QAccessible::Name), QStringLiteral("English/Angielski"));
+        QCOMPARE(a11y(form.ui().Text2)->text(QAccessible::Name), QStringLiteral("Polski/Polish"));
+        for (QWidget* arrow : {form.ui().Picture1, form.ui().Picture2}) {
             QCOMPARE(a11y(arrow)->role(), QAccessible::Graphic);
             QVERIFY(a11y(arrow)->text(QAccessible::Name).contains(QStringLiteral("Dialog trwa dalej")));
             QVERIFY(a11y(arrow)->state().focusable);
         }
-        QVERIFY(!a11y("Picture4(0)")->state().focusable);
+        QVERIFY(!slash(0)->state().focusable);
 
-        form.findChild<QAbstractButton*>("Command6e")->click();
-        QCOMPARE(a11y("Picture4(0)")->role(), QAccessible::Graphic);
-        QCOMPARE(a11y("Picture4(0)")->text(QAccessible::Name), QStringLiteral("ó"));
-        QCOMPARE(a11y("Picture4(1)")->text(QAccessible::Name), QStringLiteral("ł"));
-        QVERIFY(a11y("Picture4(0)")->state().focusable);
-        QVERIFY(!a11y("Picture4(2)")->state().focusable);
-        QCOMPARE(a11y("Text2")->text(QAccessible::Description),
+        form.ui().englishSubject[5]->click();
+        QCOMPARE(slash(0)->role(), QAccessible::Graphic);
+        QCOMPARE(slash(0)->text(QAccessible::Name), QStringLiteral("ó"));
+        QCOMPARE(slash(1)->text(QAccessible::Name), QStringLiteral("ł"));
+        QVERIFY(slash(0)->state().focusable);
+        QVERIFY(!slash(2)->state().focusable);
+        QCOMPARE(a11y(form.ui().Text2)->text(QAccessible::Description),
                  QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"));
     }
 };

@@ -2,9 +2,10 @@
 // click through to it in the real window, and check both which pool members
 // are shown and, in the grabbed pixels, that each mark's ink stands over
 // the ink of the letter it serves. The executable runs at device pixel
-// ratio 1 and again at 2.
+// ratio 1, again at 2 and again at 3.
 
 #include "app/form1.h"
+#include "diacritics_oracle.h"
 #include "font_advances.h"
 #include "support/app_setup.h"
 #include "support/form1_marks.h"
@@ -33,21 +34,10 @@ const QRgb kTextInk = qRgb(0, 0, 255);
 const QRgb kHookAndDotInk = qRgb(64, 0, 255);
 const QRgb kSlashInk = qRgb(0, 128, 255);
 
-// The letters each kind can make a Polish letter of.
-bool canServe(MarkKind kind, char letter)
-{
-    switch (kind) {
-    case MarkKind::Hook: return letter == 'a' || letter == 'e';
-    case MarkKind::Slash: return std::string_view("oscnlS").find(letter) != std::string_view::npos;
-    case MarkKind::Dot: return letter == 'z';
-    }
-    return false;
-}
-
 // Clicks the entry's subject button until the entry is shown.
 void showEntry(Form1& form, int subject, int entry)
 {
-    auto* button = form.findChild<QWidget*>(QStringLiteral("Command%1e").arg(subject));
+    auto* button = test::subjectButton(form, subject, 'e');
     while (form.cursors().cursor(subject) != entry)
         QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -57,14 +47,14 @@ std::set<QString> visibleMarks(const Form1& form)
     std::set<QString> visible;
     for (const auto& [kind, size] : kPoolSizes)
         for (int slot = 0; slot < size; ++slot)
-            if (form.findChild<QWidget*>(memberName(kind, slot))->isVisible())
+            if (form.marks().member(kind, slot)->isVisible())
                 visible.insert(memberName(kind, slot));
     return visible;
 }
 
 QPoint markPosition(const Form1& form, MarkKind kind, int slot)
 {
-    return form.findChild<QWidget*>(memberName(kind, slot))->pos();
+    return form.marks().member(kind, slot)->pos();
 }
 
 } // namespace
@@ -139,7 +129,7 @@ private slots:
             while (letter < text.size() && cellLeft + test::advance(text[letter]) <= *markColumns.begin())
                 cellLeft += test::advance(text[letter++]);
             QVERIFY2(letter < text.size(), what.constData());
-            QVERIFY2(canServe(m.kind, text[letter]), (what + " over '" + text[letter] + "'").constData());
+            QVERIFY2(test::canServe(m.kind, text[letter]), (what + " over '" + text[letter] + "'").constData());
 
             // And the glyph's ink shares a column with the mark's.
             bool shared = false;
@@ -173,35 +163,35 @@ private slots:
         QFETCH(QStringList, visible);
         QFETCH(QList<QPoint>, positions);
         test::ShownForm1 form;
-        for (const QString& click : clicks.split(' '))
-            QTest::mouseClick(form.findChild<QWidget*>("Command" + click), Qt::LeftButton);
+        for (const QString& click : clicks.split(' ')) // "6e": Command6e
+            QTest::mouseClick(test::subjectButton(form, click.chopped(1).toInt(), click.back().toLatin1()), Qt::LeftButton);
         std::set<QString> expected(visible.begin(), visible.end());
         QVERIFY(visibleMarks(form) == expected);
         for (qsizetype i = 0; i < visible.size(); ++i)
-            QCOMPARE(form.findChild<QWidget*>(visible[i])->pos(), positions[i]);
-        QVERIFY(!form.findChild<QWidget*>("Picture3(4)")->isVisible());
-        QVERIFY(!form.findChild<QWidget*>("Picture5(3)")->isVisible());
+            QCOMPARE(test::markNamed(form, visible[i])->pos(), positions[i]);
+        QVERIFY(!form.marks().member(MarkKind::Hook, 4)->isVisible());
+        QVERIFY(!form.marks().member(MarkKind::Dot, 3)->isVisible());
     }
 
     void typingAndTheTopButtonsMoveNoMark()
     {
         test::ShownForm1 form;
-        QTest::mouseClick(form.findChild<QWidget*>("Command3e"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().englishSubject[2], Qt::LeftButton);
         const auto before = visibleMarks(form);
         std::map<QString, QPoint> where;
         for (const QString& name : before)
-            where[name] = form.findChild<QWidget*>(name)->pos();
-        auto* text2 = form.findChild<QLineEdit*>("Text2");
+            where[name] = test::markNamed(form, name)->pos();
+        auto* text2 = form.ui().Text2;
         text2->setFocus();
         QTest::keyClick(text2, Qt::Key_Home);
         QTest::keyClicks(text2, "abc ");
         QTest::keyClick(text2, Qt::Key_Delete);
         text2->setCursorPosition(200);
-        for (const char* button : {"Command101", "Command102"})
-            QTest::mouseClick(form.findChild<QWidget*>(button), Qt::LeftButton);
+        for (QWidget* button : {form.ui().Command101, form.ui().Command102})
+            QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(visibleMarks(form), before);
         for (const auto& [name, pos] : where)
-            QCOMPARE(form.findChild<QWidget*>(name)->pos(), pos);
+            QCOMPARE(test::markNamed(form, name)->pos(), pos);
     }
 
     // A screen reader reads what the marks show: the sentence with its
@@ -209,12 +199,12 @@ private slots:
     void screenReadersHearTheDiacritics()
     {
         test::ShownForm1 form;
-        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        auto* text2 = form.ui().Text2;
         const auto description = [&] {
             return QAccessible::queryAccessibleInterface(text2)->text(QAccessible::Description);
         };
         QCOMPARE(description(), QString());
-        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
         QCOMPARE(description(), QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"));
         text2->setFocus();
         QTest::keyClick(text2, Qt::Key_End);
@@ -249,8 +239,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, description);
         test::ShownForm1 form;
-        auto* text2 = form.findChild<QLineEdit*>("Text2");
-        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        auto* text2 = form.ui().Text2;
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
         QVERIFY(!text2->accessibleDescription().isEmpty());
         text2->setText(text);
         QCOMPARE(QAccessible::queryAccessibleInterface(text2)->text(QAccessible::Description), description);

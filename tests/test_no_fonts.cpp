@@ -25,9 +25,9 @@ private slots:
 
         test::ShownForm1 form(test::Speech::Recorded);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
-        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), QStringLiteral("Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?"));
-        QTest::mouseClick(form.findChild<QWidget*>("Command102"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
+        QCOMPARE(form.ui().Text2->text(), QStringLiteral("Moj zlew kuchenny jest zapchany. Co jest zepsute z tym odplywem?"));
+        QTest::mouseClick(form.ui().Command102, Qt::LeftButton);
         QCOMPARE(form.played.paths.size(), std::size_t(1));
         test::clickHelp(form);
         const QList<FrmInstructions*> windows = test::instructionWindows();

@@ -4,9 +4,11 @@
 // Text2 shows into the entry's Polish with diacritics.
 
 #include "catalogue/catalogue_data.h"
+#include "diacritics_oracle.h"
 #include "font_advances.h"
 #include "platform/strings.h"
 #include "support/catalogue_rows.h"
+#include "marks/diacritics.h"
 #include "marks/mark_letters.h"
 #include "marks/placement_lists.h"
 
@@ -77,21 +79,6 @@ bool isKept(int subject, int entry)
     return false;
 }
 
-// What a mark of each kind can stand over: the ASCII letter, the diacritic
-// it makes, and the twips from the letter's left edge to the picture's.
-struct Serves {
-    MarkKind kind;
-    char letter;
-    std::string_view diacritic;
-    int base;
-};
-constexpr Serves kServes[] = {
-    {Hook, 'a', "ą", 420}, {Hook, 'e', "ę", 420},
-    {Slash, 'l', "ł", 435}, {Slash, 'S', "Ś", 440}, {Slash, 's', "ś", 445},
-    {Slash, 'o', "ó", 450}, {Slash, 'n', "ń", 450}, {Slash, 'c', "ć", 460},
-    {Dot, 'z', "ż", 420},
-};
-
 // The top a placement must have: the kind's standard top, except just above
 // the capital S of "Sniegiem" and "Snieg", and the second dot of 5.5, which
 // was placed ten twips higher.
@@ -120,7 +107,7 @@ QString describe(const MarkPlacement& m)
 // advances alone: the letter whose cell holds a point one pixel into the
 // mark's letter, for each letter the kind can serve; the closest fit wins.
 struct Reading {
-    const Serves* serves = nullptr;
+    const test::DiacriticOracle* serves = nullptr;
     std::size_t at = 0;
     int error = 0;
 };
@@ -128,15 +115,15 @@ struct Reading {
 Reading readUnder(const PhraseText& row, const MarkPlacement& m)
 {
     Reading best;
-    for (const Serves& s : kServes) {
+    for (const test::DiacriticOracle& s : test::kDiacriticOracle) {
         if (s.kind != m.kind)
             continue;
-        const int probe = m.left - s.base + 15;
+        const int probe = m.left - s.baseLeft + 15;
         int x = 0;
         for (std::size_t i = 0; i < row.polish.size(); ++i) {
             const int cell = 15 * advance(row.polish[i]);
-            if (probe >= x && probe < x + cell && row.polish[i] == s.letter) {
-                const int error = m.left - (s.base + x);
+            if (probe >= x && probe < x + cell && row.polish[i] == s.base) {
+                const int error = m.left - (s.baseLeft + x);
                 if (!best.serves || std::abs(error) < std::abs(best.error))
                     best = {&s, i, error};
             }
@@ -161,6 +148,31 @@ class TestPlacements : public QObject {
     Q_OBJECT
 
 private slots:
+    // The table the program, its marks' names and tools/place_marks.py use,
+    // letter by letter against the design's.
+    void theDiacriticTableIsTheDesigns()
+    {
+        QCOMPARE(std::size(kDiacritics), std::size(test::kDiacriticOracle));
+        for (std::size_t i = 0; i < std::size(kDiacritics); ++i) {
+            const Diacritic& d = kDiacritics[i];
+            const test::DiacriticOracle& o = test::kDiacriticOracle[i];
+            const QString what = toQString(o.letter);
+            QCOMPARE(toQString(d.letter), what);
+            QCOMPARE(d.base, o.base);
+            QVERIFY2(d.kind == o.kind, qPrintable(what));
+            QCOMPARE(d.baseLeft, o.baseLeft);
+            QCOMPARE(d.top, o.top);
+            MarkKind kind{};
+            QVERIFY2(markKindOf(o.letter, kind) && kind == o.kind, qPrintable(what));
+        }
+        // Letters no mark makes: plain letters, capitals other than Ś, and
+        // diacritics of other languages.
+        for (std::string_view other : {"a", "z", "S", "Ć", "Ó", "Ż", "Ł", "ü", "é", "ąę", ""}) {
+            MarkKind kind{};
+            QVERIFY2(!markKindOf(other, kind), qPrintable(toQString(other)));
+        }
+    }
+
     void eachList_data() { addEntryRows(); }
 
     void eachList()
@@ -257,14 +269,14 @@ private slots:
         std::set<std::size_t> served;
         for (const MarkPlacement& m : placementsFor(subject, entry)) {
             const Reading reading = readUnder(row, m);
-            const Serves* best = reading.serves;
+            const test::DiacriticOracle* best = reading.serves;
             const std::size_t bestAt = reading.at;
             const int bestError = reading.error;
             QVERIFY2(best, qPrintable(describe(m) + " is over no letter it can serve"));
             QVERIFY2(std::abs(bestError) <= tolerance,
                      qPrintable(describe(m) + QString(" is %1 twips off its letter").arg(bestError)));
             QVERIFY2(served.insert(bestAt).second, qPrintable(describe(m) + " marks a letter twice"));
-            letters[bestAt] = best->diacritic;
+            letters[bestAt] = best->letter;
         }
 
         std::string made;
@@ -296,7 +308,7 @@ private slots:
         for (std::size_t i = 0; i < marks.size(); ++i) {
             const Reading reading = readUnder(row, marks[i]);
             QVERIFY2(reading.serves, qPrintable(describe(marks[i])));
-            QCOMPARE(toQString(letters[i]), toQString(reading.serves->diacritic));
+            QCOMPARE(toQString(letters[i]), toQString(reading.serves->letter));
         }
     }
 

@@ -19,6 +19,8 @@
 
 using namespace quorvel;
 
+Q_DECLARE_METATYPE(quorvel::Language)
+
 class TestRobustness : public QObject {
     Q_OBJECT
 
@@ -27,20 +29,18 @@ private slots:
 
     void aMegabytePastedIntoEitherBox_data()
     {
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("speechButton");
-        QTest::newRow("Text1") << "Text1" << "Command101";
-        QTest::newRow("Text2") << "Text2" << "Command102";
+        QTest::addColumn<Language>("language");
+        QTest::newRow("Text1") << Language::English;
+        QTest::newRow("Text2") << Language::Polish;
     }
 
     void aMegabytePastedIntoEitherBox()
     {
-        QFETCH(QString, box);
-        QFETCH(QString, speechButton);
+        QFETCH(Language, language);
         test::ShownForm1 form(test::Speech::Recorded);
         const std::vector<std::string>& played = form.played.paths;
-        QTest::mouseClick(form.findChild<QWidget*>("Command3e"), Qt::LeftButton);
-        const QPoint markBefore = form.findChild<QWidget*>("Picture4(7)")->pos();
+        QTest::mouseClick(form.ui().englishSubject[2], Qt::LeftButton);
+        const QPoint markBefore = form.marks().member(MarkKind::Slash, 7)->pos();
 
         QString megabyte;
         megabyte.reserve(1 << 20);
@@ -48,32 +48,32 @@ private slots:
             megabyte += QStringLiteral("Moj zlew kuchenny jest zapchany. ");
         megabyte.truncate(1 << 20);
         QApplication::clipboard()->setText(megabyte);
-        auto* edit = form.findChild<QLineEdit*>(box);
+        auto* edit = test::textBox(form, language);
         edit->setFocus();
         edit->selectAll();
         edit->paste();
         QCOMPARE(edit->text().size(), qsizetype(1 << 20));
         QCoreApplication::processEvents();
 
-        QTest::mouseClick(form.findChild<QWidget*>(speechButton), Qt::LeftButton);
+        QTest::mouseClick(test::sayButton(form, language), Qt::LeftButton);
         QVERIFY(played.empty());
-        QVERIFY(form.findChild<QWidget*>("Picture4(7)")->isVisible());
-        QCOMPARE(form.findChild<QWidget*>("Picture4(7)")->pos(), markBefore);
+        QVERIFY(form.marks().member(MarkKind::Slash, 7)->isVisible());
+        QCOMPARE(form.marks().member(MarkKind::Slash, 7)->pos(), markBefore);
 
-        QTest::mouseClick(form.findChild<QWidget*>("Command3p"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().polishSubject[2], Qt::LeftButton);
         QCOMPARE(edit->text().toStdString(),
-                 std::string(box == QLatin1String("Text1") ? form.catalogue().entry(3, 2).english : form.catalogue().entry(3, 2).polish));
+                 std::string(language == Language::English ? form.catalogue().entry(3, 2).english : form.catalogue().entry(3, 2).polish));
     }
 
     void lettersOfOtherAlphabetsMatchNothing()
     {
         test::ShownForm1 form(test::Speech::Recorded);
         const std::vector<std::string>& played = form.played.paths;
-        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        auto* text2 = form.ui().Text2;
         for (const QString& typed : {QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"),
                                      QStringLiteral("Как дела?"), QStringLiteral("\u0000\uFFFF\U0001F600")}) {
             text2->setText(typed);
-            QTest::mouseClick(form.findChild<QWidget*>("Command102"), Qt::LeftButton);
+            QTest::mouseClick(form.ui().Command102, Qt::LeftButton);
         }
         QVERIFY(played.empty());
     }
@@ -83,40 +83,40 @@ private slots:
         // Every path is still played through the real sound device.
         test::ShownForm1 form(test::Speech::RecordedAndPlayed);
         const std::vector<std::string>& played = form.played.paths;
-        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
-        const QString english = form.findChild<QLineEdit*>("Text1")->text();
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
+        const QString english = form.ui().Text1->text();
         std::vector<std::string> expected;
         const std::string directory = QCoreApplication::applicationDirPath().toStdString();
         for (int i = 0; i < 1000; ++i) {
-            QTest::mouseClick(form.findChild<QWidget*>(i % 2 ? "Command101" : "Command102"), Qt::LeftButton);
+            QTest::mouseClick(i % 2 ? form.ui().Command101 : form.ui().Command102, Qt::LeftButton);
             expected.push_back(directory + (i % 2 ? "\\WE6.wav" : "\\WP6.wav"));
         }
         QCOMPARE(played.size(), expected.size());
         for (std::size_t i = 0; i < played.size(); ++i)
             QVERIFY2(played[i] == expected[i], qPrintable(QString("click %1 played %2").arg(i + 1).arg(QString::fromStdString(played[i]))));
-        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), english);
+        QCOMPARE(form.ui().Text1->text(), english);
         QCOMPARE(form.cursors().cursor(6), 1);
-        QVERIFY(form.findChild<QWidget*>("Picture4(1)")->isVisible());
+        QVERIFY(form.marks().member(MarkKind::Slash, 1)->isVisible());
     }
 
     // The classic call is made asynchronous: the click hands the sound over
     // and returns while it still plays, so the window answers meanwhile.
     void aSpeechClickReturnsWhileItsSoundPlays_data()
     {
-        QTest::addColumn<QString>("speechButton");
-        QTest::newRow("Command101") << "Command101";
-        QTest::newRow("Command102") << "Command102";
+        QTest::addColumn<Language>("language");
+        QTest::newRow("Command101") << Language::English;
+        QTest::newRow("Command102") << Language::Polish;
     }
 
     void aSpeechClickReturnsWhileItsSoundPlays()
     {
-        QFETCH(QString, speechButton);
+        QFETCH(Language, language);
         platform::closeSoundDevice(); // silent, whatever ran before
         Form1 form;
         form.show();
-        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
         QVERIFY(!platform::soundIsPlaying());
-        QTest::mouseClick(form.findChild<QWidget*>(speechButton), Qt::LeftButton);
+        QTest::mouseClick(test::sayButton(form, language), Qt::LeftButton);
         QVERIFY(platform::soundIsPlaying()); // the recordings of 6.1 last seconds
         platform::closeSoundDevice();
     }
@@ -168,20 +168,20 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         platform::prepareSoundDevice(); // as after the first paint
-        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
-        for (const char* button : {"Command101", "Command102", "Command102"}) {
-            QTest::mouseClick(form.findChild<QWidget*>(button), Qt::LeftButton);
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
+        for (QWidget* button : {form.ui().Command101, form.ui().Command102, form.ui().Command102}) {
+            QTest::mouseClick(button, Qt::LeftButton);
             QVERIFY(!platform::soundIsPlaying());
         }
         // The classic call says so too.
         QVERIFY(!platform::sndPlaySound(QCoreApplication::applicationDirPath().toStdString() + "\\WP6.wav",
                                         platform::SND_ASYNC | platform::SND_NODEFAULT));
-        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
         QCOMPARE(form.cursors().cursor(6), 2);
-        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text().toStdString(), std::string(form.catalogue().entry(6, 2).english));
-        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text().toStdString(), std::string(form.catalogue().entry(6, 2).polish));
-        QTest::mouseClick(form.findChild<QWidget*>("Command3p"), Qt::LeftButton);
-        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text().toStdString(), std::string(form.catalogue().entry(3, 1).polish));
+        QCOMPARE(form.ui().Text1->text().toStdString(), std::string(form.catalogue().entry(6, 2).english));
+        QCOMPARE(form.ui().Text2->text().toStdString(), std::string(form.catalogue().entry(6, 2).polish));
+        QTest::mouseClick(form.ui().polishSubject[2], Qt::LeftButton);
+        QCOMPARE(form.ui().Text2->text().toStdString(), std::string(form.catalogue().entry(3, 1).polish));
         QVERIFY(form.isVisible());
     }
 };

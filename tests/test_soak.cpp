@@ -12,7 +12,6 @@
 
 #include "app/form1.h"
 #include "support/app_setup.h"
-#include "support/entry_counts.h"
 #include "support/form1_marks.h"
 #include "support/form1_fixture.h"
 
@@ -72,20 +71,14 @@ private slots:
         std::vector<std::string>& played = form.played.paths;
         const std::string directory = QCoreApplication::applicationDirPath().toStdString();
         qint64 plays = 0;
-        auto* text1 = form.findChild<QLineEdit*>("Text1");
-        auto* text2 = form.findChild<QLineEdit*>("Text2");
-        std::map<QString, QWidget*> buttons;
-        for (const char* name : {"Command101", "Command102", "Command103"})
-            buttons[QString::fromLatin1(name)] = form.findChild<QWidget*>(name);
-        for (int s = 1; s <= 12; ++s)
-            for (QChar language : {QLatin1Char('e'), QLatin1Char('p')})
-                buttons[QStringLiteral("Command%1%2").arg(s).arg(language)] = form.findChild<QWidget*>(QStringLiteral("Command%1%2").arg(s).arg(language));
+        auto* text1 = form.ui().Text1;
+        auto* text2 = form.ui().Text2;
         std::map<QString, QWidget*> markWidgets;
         for (const auto& [kind, size] : kPoolSizes)
             for (int slot = 0; slot < size; ++slot)
-                markWidgets[memberName(kind, slot)] = form.findChild<QWidget*>(memberName(kind, slot));
+                markWidgets[memberName(kind, slot)] = form.marks().member(kind, slot);
 
-        const auto entryCounts = test::entryCounts();
+        const auto entryCounts = subjectEntryCounts();
         Model model;
         for (qint64 event = 0; event < events; ++event) {
             const int roll = pick(100);
@@ -96,7 +89,7 @@ private slots:
                 const int s = 1 + pick(12);
                 const bool english = pick(2);
                 what = "click subject " + QByteArray::number(s);
-                QTest::mouseClick(buttons[QStringLiteral("Command%1%2").arg(s).arg(english ? 'e' : 'p')], Qt::LeftButton);
+                QTest::mouseClick(test::subjectButton(form, s, english ? 'e' : 'p'), Qt::LeftButton);
                 int& c = model.cursor[std::size_t(s - 1)];
                 c = c % entryCounts[std::size_t(s - 1)] + 1;
                 model.arrowsVisible = c != entryCounts[std::size_t(s - 1)];
@@ -131,14 +124,14 @@ private slots:
             } else if (roll < 90) {
                 const bool english = pick(2);
                 what = english ? "say it in English" : "say it in Polish";
-                QTest::mouseClick(buttons[english ? QStringLiteral("Command101") : QStringLiteral("Command102")], Qt::LeftButton);
+                QTest::mouseClick(english ? form.ui().Command101 : form.ui().Command102, Qt::LeftButton);
                 const std::string boxText = (english ? model.text1 : model.text2).toStdString();
                 for (const PhraseEntry& e : form.catalogue().entries())
                     if ((english ? e.english : e.polish) == boxText)
                         shouldPlay.push_back(directory + (english ? e.englishWaveFile() : e.polishWaveFile()));
             } else if (roll < 95) {
                 what = "help";
-                QTest::mouseClick(buttons[QStringLiteral("Command103")], Qt::LeftButton);
+                QTest::mouseClick(form.ui().Command103, Qt::LeftButton);
                 model.helpOpen = true;
             } else {
                 what = "close help";
@@ -163,8 +156,8 @@ private slots:
             plays += qint64(played.size());
             QVERIFY2(text1->text() == model.text1, where.constData());
             QVERIFY2(text2->text() == model.text2, where.constData());
-            QVERIFY2(form.findChild<QWidget*>("Picture1")->isVisible() == model.arrowsVisible, where.constData());
-            QVERIFY2(form.findChild<QWidget*>("Picture2")->isVisible() == model.arrowsVisible, where.constData());
+            QVERIFY2(form.ui().Picture1->isVisible() == model.arrowsVisible, where.constData());
+            QVERIFY2(form.ui().Picture2->isVisible() == model.arrowsVisible, where.constData());
             for (const auto& [name, widget] : markWidgets) {
                 const auto expected = model.marks.find(name);
                 const bool shouldShow = expected != model.marks.end();

@@ -30,10 +30,7 @@ const PhraseCatalogue& catalogue()
 // way the window finds it: the subject cursor, then the catalogue.
 std::string shownAfter(int subject, int clicks, Language language)
 {
-    std::array<int, SubjectCursors::kSubjects> counts{};
-    for (const Subject& s : subjects())
-        counts[static_cast<std::size_t>(s.number - 1)] = s.entryCount;
-    SubjectCursors cursors(counts);
+    SubjectCursors cursors(subjectEntryCounts());
     int entry = 0;
     for (int i = 0; i < clicks; ++i)
         entry = cursors.advance(subject).entry;

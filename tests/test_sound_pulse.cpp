@@ -194,10 +194,10 @@ private slots:
 
         test::ShownForm1 form;
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mouseClick(form.findChild<QAbstractButton*>("Command6e"), Qt::LeftButton);
-        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text().toStdString(), std::string(form.catalogue().entry(6, 1).polish));
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
+        QCOMPARE(form.ui().Text2->text().toStdString(), std::string(form.catalogue().entry(6, 1).polish));
         const std::size_t clickWindow = std::size_t(monitor.samples().size() / 2 / kWindow);
-        QTest::mouseClick(form.findChild<QAbstractButton*>("Command102"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().Command102, Qt::LeftButton);
         // The file and a second.
         const QByteArray captured = monitor.finish(file.size() / 2 * 1000 / kRate + 1000);
 

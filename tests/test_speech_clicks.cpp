@@ -28,14 +28,16 @@ using namespace quorvel;
 
 namespace {
 
+// The targets are designer names, resolved through the window's own
+// controls, which fail on a name the window does not have.
 struct Step {
     enum Kind { Click, Type } kind;
-    QString target; // a button, or the box typed into
-    QString text;   // what the box holds after the typing
+    std::string target; // a button, or the box typed into
+    QString text;       // what the box holds after the typing
 };
 
-Step click(const char* button) { return {Step::Click, QString::fromLatin1(button), {}}; }
-Step type(const char* box, const QString& text) { return {Step::Type, QString::fromLatin1(box), text}; }
+Step click(const char* button) { return {Step::Click, button, {}}; }
+Step type(const char* box, const QString& text) { return {Step::Type, box, text}; }
 
 const QString k61English = QStringLiteral("My kitchen sink is clogged! What is wrong with the drain?");
 const QString k51English = QStringLiteral("Excuse me, how much does it cost?  It costs $50. That is too expensive!");
@@ -50,10 +52,9 @@ QList<QPair<QString, QPoint>> shownMarks(const Form1& form)
     QList<QPair<QString, QPoint>> shown;
     for (const auto& [kind, size] : test::kPoolSizes)
         for (int slot = 0; slot < size; ++slot) {
-            const QString name = test::memberName(kind, slot);
-            const QWidget* mark = form.findChild<QWidget*>(name);
-            if (mark && mark->isVisible())
-                shown.append({name, mark->pos()});
+            const QWidget* mark = form.marks().member(kind, slot);
+            if (mark->isVisible())
+                shown.append({test::memberName(kind, slot), mark->pos()});
         }
     return shown;
 }
@@ -147,9 +148,9 @@ private slots:
         const std::vector<std::string>& played = form.played.paths;
         for (const Step& step : steps) {
             if (step.kind == Step::Click) {
-                QTest::mouseClick(form.findChild<QWidget*>(step.target), Qt::LeftButton);
+                form.click(step.target);
             } else {
-                auto* box = form.findChild<QLineEdit*>(step.target);
+                auto* box = form.controls().get<platform::TextBox>(step.target);
                 box->setFocus();
                 box->selectAll();
                 QTest::keyClick(box, Qt::Key_Delete);
@@ -159,7 +160,7 @@ private slots:
         }
         QVERIFY2(played.empty(), "a subject click or typing played a sound");
 
-        QTest::mouseClick(form.findChild<QWidget*>(button), Qt::LeftButton);
+        form.click(button.toStdString());
         std::vector<std::string> want;
         if (!expected.isEmpty())
             want.push_back(applicationDirectory() + expected.toStdString());
@@ -184,12 +185,12 @@ private slots:
 
         test::ShownForm1 form(test::Speech::RecordedAndPlayed);
         const std::vector<std::string>& played = form.played.paths;
-        QTest::mouseClick(form.findChild<QWidget*>("Command6e"), Qt::LeftButton);
-        QTest::mouseClick(form.findChild<QWidget*>("Command102"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
+        QTest::mouseClick(form.ui().Command102, Qt::LeftButton);
         QTest::qWait(300);
-        QTest::mouseClick(form.findChild<QWidget*>("Command1e"), Qt::LeftButton);
-        QTest::mouseClick(form.findChild<QWidget*>("Command103"), Qt::LeftButton);
-        QTest::mouseClick(form.findChild<QWidget*>("Command6p"), Qt::LeftButton);
+        QTest::mouseClick(form.ui().englishSubject[0], Qt::LeftButton);
+        QTest::mouseClick(form.ui().Command103, Qt::LeftButton);
+        QTest::mouseClick(form.ui().polishSubject[5], Qt::LeftButton);
         // Until the sound has ended by itself; a busy machine only makes
         // that take longer.
         QTRY_VERIFY_WITH_TIMEOUT(!platform::soundIsPlaying(), 30000);
@@ -223,12 +224,12 @@ private slots:
         QFETCH(QStringList, subjectClicks);
         test::ShownForm1 form(test::Speech::Recorded);
         for (const QString& name : subjectClicks)
-            QTest::mouseClick(form.findChild<QWidget*>(name), Qt::LeftButton);
+            form.click(name.toStdString());
         const auto before = shownMarks(form);
         if (subjectClicks.size() == 4)
             QCOMPARE(before.size(), 10);
         for (int click = 0; click < 2; ++click) {
-            QTest::mouseClick(form.findChild<QWidget*>("Command103"), Qt::LeftButton);
+            QTest::mouseClick(form.ui().Command103, Qt::LeftButton);
             QCoreApplication::processEvents();
             QCOMPARE(shownMarks(form), before);
         }

@@ -31,8 +31,8 @@ private slots:
         const QString family = QString::fromLatin1(platform::kFontFamily);
         QCOMPARE(QFontInfo(QApplication::font()).family(), family);
         QCOMPARE(QApplication::font().pixelSize(), 13);
-        for (const char* name : {"Text2", "Command6e", "Command101"})
-            QCOMPARE(QFontInfo(form->findChild<QWidget*>(name)->font()).family(), family);
+        for (QWidget* control : std::initializer_list<QWidget*>{form->ui().Text2, form->ui().englishSubject[5], form->ui().Command101})
+            QCOMPARE(QFontInfo(control->font()).family(), family);
 
         // The classic style and palette. An independent oracle: the
         // classic standard scheme's colours, typed in.
@@ -51,7 +51,7 @@ private slots:
 
         // The window built, shown and centred.
         QCOMPARE(form->objectName(), QStringLiteral("Form1"));
-        QVERIFY(form->findChild<QWidget*>("Text2"));
+        QVERIFY(form->ui().Text2);
         QVERIFY(form->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const QRect screen = form->screen()->geometry();
@@ -76,8 +76,8 @@ private slots:
         QVERIFY(QDir::currentPath() != QCoreApplication::applicationDirPath());
 
         test::ShownForm1 form(test::Speech::Recorded);
-        form.click("Command6e");
-        form.click("Command102");
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
+        QTest::mouseClick(form.ui().Command102, Qt::LeftButton);
         QVERIFY(QDir::setCurrent(before));
 
         const std::vector<std::string> expected{QCoreApplication::applicationDirPath().toStdString() + "\\WP6.wav"};
@@ -89,8 +89,7 @@ private slots:
 // event loop.
 int main(int argc, char** argv)
 {
-    quorvel::prepareApplicationAttributes();
-    QApplication app(argc, argv);
+    const auto app = quorvel::makeApplication(argv[0]);
     TestStartUp test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -6,8 +6,11 @@
 //   subject  NUMBER  ENGLISH CAPTION  POLISH CAPTION  ENTRY COUNT
 //   entry    SUBJECT  ENTRY  ENGLISH  POLISH (ASCII)  POLISH WITH DIACRITICS (UTF-8)
 //   mark     SUBJECT  ENTRY  Hook|Slash|Dot  SLOT  LEFT  TOP      (twips, list order)
+//   diacritic  LETTER (UTF-8)  BASE LETTER  Hook|Slash|Dot  BASE LEFT  TOP
+//                                            (twips, marks/diacritics.h)
 
 #include "catalogue/phrase_catalogue.h"
+#include "marks/diacritics.h"
 
 #include <iostream>
 #include <string>
@@ -54,5 +57,8 @@ int main()
         for (const quorvel::MarkPlacement& m : e.marks)
             std::cout << "mark\t" << e.subject << '\t' << e.entry << '\t' << kindName(m.kind) << '\t' << m.slot
                       << '\t' << m.left << '\t' << m.top << '\n';
+    for (const quorvel::Diacritic& d : quorvel::kDiacritics)
+        std::cout << "diacritic\t" << d.letter << '\t' << d.base << '\t' << kindName(d.kind) << '\t' << d.baseLeft
+                  << '\t' << d.top << '\n';
     return std::cout.good() ? 0 : 1;
 }

@@ -24,26 +24,17 @@ int main(int, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("QT_SCALE_FACTOR");
-    static int argc = 1;
-    static char* args[] = {argv[0], nullptr};
-    quorvel::prepareApplicationAttributes();
-    QApplication app(argc, args);
+    const auto app = quorvel::makeApplication(argv[0]);
     // Owned here: the window is never closed, and LeakSanitizer builds run this too.
-    const std::unique_ptr<quorvel::Form1> form(quorvel::startUp(app));
+    const std::unique_ptr<quorvel::Form1> form(quorvel::startUp(*app));
 
     for (const quorvel::platform::ControlRow& row : quorvel::form1Controls()) {
-        const QString name = QString::fromUtf8(row.name.data(), qsizetype(row.name.size()));
-        const auto* control = form->findChild<const QWidget*>(name);
-        if (!control) {
-            std::cerr << "no control " << name.toStdString() << " in the window\n";
-            return 1;
-        }
+        const QWidget* control = form->controls().widget(row.name);
         const QRect r(control->mapTo(form.get(), QPoint(0, 0)), control->size());
-        std::cout << "control\t" << name.toStdString() << '\t' << r.x() << '\t' << r.y() << '\t' << r.width() << '\t'
+        std::cout << "control\t" << row.name << '\t' << r.x() << '\t' << r.y() << '\t' << r.width() << '\t'
                   << r.height() << '\n';
     }
-    const auto* text2 = form->findChild<const QWidget*>(QStringLiteral("Text2"));
-    const QFontMetrics metrics(text2->font());
+    const QFontMetrics metrics(form->ui().Text2->font());
     for (char16_t c = u' '; c <= u'~'; ++c)
         std::cout << "advance\t" << int(c) << '\t' << metrics.horizontalAdvance(QChar(c)) << '\n';
     return std::cout.good() ? 0 : 1;

@@ -156,7 +156,9 @@ def build(source, path, family, bold):
         fsSelection=0x20 if bold else 0x40,
         sTypoAscender=ASCENT, sTypoDescender=-DESCENT, sTypoLineGap=0,
         usWinAscent=ASCENT, usWinDescent=DESCENT,
-        sxHeight=6 * PIXEL, sCapHeight=8 * PIXEL,
+        # The ink of x stands 6 pixels above the baseline, that of the
+        # capitals 9.
+        sxHeight=6 * PIXEL, sCapHeight=9 * PIXEL,
         # Installable embedding: the LGPL lets anyone embed the faces, so no
         # embedding restriction belongs in them (fontTools would otherwise
         # write "preview and print only").

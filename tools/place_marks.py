@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Places the diacritic marks of the phrase catalogue and checks its data.
+"""Places the diacritic marks of the phrase catalogue.
 
 Text2 shows the Polish sentences in plain ASCII; the diacritics are small
 pictures laid over it at fixed twip positions.  Those positions are data, not
@@ -11,21 +11,26 @@ Pole writes it (the third text of every row of catalogue/catalogue_data.cpp):
 
 with one base per diacritic, because each picture sits on a different spot
 of its letter.  Seventeen lists were placed by hand against the screen before
-this tool existed; they are kept exactly as they are (values and order) and
-only checked.
+this tool existed; they are kept exactly as they are (values and order).
 
-    place_marks.py            check the data; fail if the generated files are stale
+    place_marks.py            fail if the generated files are stale
     place_marks.py --write    rewrite the lists in marks/placement_data.cpp and
                               catalogue/CATALOGUE.md
     place_marks.py --print    print the generated lists
     place_marks.py --plan     per-entry lengths, widths and marks, for authoring
 
-The texts, the subject table and the lists as they are come from what the
-program holds, printed by tools/dump_catalogue_table.cpp; the advance widths
-from Text2's face as the window sets it, printed by tools/dump_form1.cpp.
-The tool first brings both up to date in the build tree (--build, by
-default build/ of the source tree); --built uses them as they are, as the
-test suite does, which runs after the build.
+The tool only generates. What the data must satisfy (the lists within the
+pools, every mark over its letter, the texts fitting Text2) is checked by
+the test suite (test_catalogue, test_placements, test_marks), which runs the
+tool's staleness check as well.
+
+The texts, the subject table, the lists as they are and the table of
+diacritics (marks/diacritics.h) come from what the program holds, printed by
+tools/dump_catalogue_table.cpp; the advance widths from Text2's face as the
+window sets it, printed by tools/dump_form1.cpp.  The tool first brings both
+up to date in the build tree (--build, by default build/ of the source tree);
+--built uses them as they are, as the test suite does, which runs after the
+build.
 """
 
 import argparse
@@ -47,30 +52,15 @@ DUMPS = ("quorvel_dump_catalogue_table", "quorvel_dump_form1")
 ADVANCE = {}
 
 TWIPS_PER_PIXEL = 15
-BOX_WIDTH_PX = 590          # widest text that Text2 shows without scrolling
-LEFT_RANGE = (580, 7830)
 
 HOOK, SLASH, DOT = "Hook", "Slash", "Dot"
 KINDS = (HOOK, SLASH, DOT)
-SIZE = {HOOK: (75, 45), SLASH: (30, 30), DOT: (75, 30)}    # twips
-LIMIT = {HOOK: 4, SLASH: 8, DOT: 3}
-MAX_MARKS = 10
 
-# diacritic letter -> (base letter, kind, base left, top)
-DIACRITICS = {
-    "ą": ("a", HOOK, 420, 2250),
-    "ę": ("e", HOOK, 420, 2250),
-    "ł": ("l", SLASH, 435, 2110),
-    "Ś": ("S", SLASH, 440, 2080),
-    "ś": ("s", SLASH, 445, 2110),
-    "ó": ("o", SLASH, 450, 2110),
-    "ń": ("n", SLASH, 450, 2110),
-    "ć": ("c", SLASH, 460, 2110),
-    "ż": ("z", DOT, 420, 2110),
-}
-SERVES = {}  # (kind, ASCII letter) -> (diacritic, base left)
-for d, (base_letter, kind, base_left, _) in DIACRITICS.items():
-    SERVES[(kind, base_letter)] = (d, base_left)
+# diacritic letter -> (base letter, kind, base left, top), and
+# (kind, ASCII letter) -> (diacritic, base left); read from the program by
+# read_program().
+DIACRITICS = {}
+SERVES = {}
 
 # (number, English caption, Polish caption, entry count) of each subject;
 # read from the program by read_program().
@@ -79,21 +69,6 @@ SUBJECTS = []
 # Lists placed by hand; copied through unchanged.
 KEPT = {(1, 1), (2, 1), (3, 1), (4, 1), (4, 2), (5, 1), (5, 5), (6, 1), (6, 2),
         (6, 3), (6, 4), (7, 1), (8, 1), (9, 1), (10, 1), (11, 1), (12, 1)}
-KEPT_TOLERANCE = 20         # twips by which a kept mark may stray from the rule
-# The one kept list that misses a letter: 6.4 has no mark for the c of
-# "przewietrzyc", although the sentence says "przewietrzyć".
-KEPT_MISSING = {(6, 4): ["ć of przewietrzyć"]}
-
-# Marks per kind over the whole catalogue, and what is left of them for the
-# computed lists once the kept lists' 20 hooks, 36 slashes and 6 dots are
-# counted. The sentences are written so that their diacritics add up to it.
-ALL_TOTALS = {HOOK: 93, SLASH: 158, DOT: 29}
-COMPUTED_TOTALS = {HOOK: 73, SLASH: 122, DOT: 23}
-# The one longest and the one shortest text; every other lies strictly between.
-LONGEST = ((4, 3), "polish", 104)
-SHORTEST = ((11, 4), "english", 30)
-FULL_ENTRY = (4, 4)         # the only entry with MAX_MARKS marks
-EMPTY_ENTRIES = {(5, 1), (6, 3)}
 
 
 class DataError(Exception):
@@ -164,6 +139,10 @@ def read_program(build):
         elif kind == "mark" and len(fields) == 6:
             key = (int(fields[0]), int(fields[1]))
             lists.setdefault(key, []).append((fields[2], int(fields[3]), int(fields[4]), int(fields[5])))
+        elif kind == "diacritic" and len(fields) == 5 and fields[2] in KINDS:
+            letter, base_letter, kind_name, base_left, top = fields[0], fields[1], fields[2], int(fields[3]), int(fields[4])
+            DIACRITICS[letter] = (base_letter, kind_name, base_left, top)
+            SERVES[(kind_name, base_letter)] = (letter, base_left)
         else:
             raise DataError(f"unexpected record from the catalogue dump: {record}")
     for record in run_dump(build, "quorvel_dump_form1"):
@@ -171,6 +150,8 @@ def read_program(build):
             ADVANCE[chr(int(record[1]))] = int(record[2])
     if sorted(ADVANCE) != [chr(c) for c in range(32, 127)]:
         raise DataError("the window dump gives no advance width for some printable ASCII characters")
+    if not DIACRITICS:
+        raise DataError("the catalogue dump gives no diacritic letters")
     return rows, lists
 
 
@@ -181,12 +162,14 @@ def kept_lists(lists):
 
 # ---------------------------------------------------------------- geometry
 
+def advance(c, text):
+    if c not in ADVANCE:
+        raise DataError(f"no advance width for {c!r} in {text!r}")
+    return ADVANCE[c]
+
+
 def width(text):
-    return sum(ADVANCE[c] for c in text)
-
-
-def strip(diacritic_text):
-    return "".join(DIACRITICS[c][0] if c in DIACRITICS else c for c in diacritic_text)
+    return sum(advance(c, text) for c in text)
 
 
 def compute_list(diacritic_text):
@@ -197,11 +180,9 @@ def compute_list(diacritic_text):
         if c in DIACRITICS:
             base_letter, kind, base, top = DIACRITICS[c]
             marks[kind].append((base + TWIPS_PER_PIXEL * x, top, c))
-            x += ADVANCE[base_letter]
-        elif c in ADVANCE:
-            x += ADVANCE[c]
+            x += advance(base_letter, diacritic_text)
         else:
-            raise DataError(f"no mark picture and no advance for {c!r} in {diacritic_text!r}")
+            x += advance(c, diacritic_text)
     out = []
     for kind in KINDS:
         for slot, (left, top, c) in enumerate(sorted(marks[kind])):
@@ -219,7 +200,7 @@ def letter_under(ascii_text, kind, left):
             error = left - (base + TWIPS_PER_PIXEL * x)
             if best is None or abs(error) < abs(best[2]):
                 best = (i, d, error)
-        x += ADVANCE[c]
+        x += advance(c, ascii_text)
     return best
 
 
@@ -228,96 +209,23 @@ def letters_of(ascii_text, marks):
     return [f[1] if f else "?" for f in found]
 
 
-def overlaps(a, b):
-    (ka, _, la, ta), (kb, _, lb, tb) = a, b
-    (wa, ha), (wb, hb) = SIZE[ka], SIZE[kb]
-    return la < lb + wb and lb < la + wa and ta < tb + hb and tb < ta + ha
-
-
-# ---------------------------------------------------------------- checks
-
-def check_catalogue(rows, problems):
-    expected = [(s, n) for s, _, _, count in SUBJECTS for n in range(1, count + 1)]
-    got = [r["key"] for r in rows]
-    if got != expected:
-        problems.append(f"rows are not 1.1 to 12.6 in order with the subject counts: {got}")
-
-    texts = []
-    for r in rows:
-        k = key_name(r["key"])
-        for field in ("english", "polish"):
-            t = r[field]
-            texts.append(t)
-            if not t:
-                problems.append(f"{k} {field}: empty")
-            if any(not (" " <= c <= "~") for c in t):
-                problems.append(f"{k} {field}: not printable ASCII: {t!r}")
-            elif width(t) > BOX_WIDTH_PX:
-                problems.append(f"{k} {field}: {width(t)} px does not fit the box")
-        foreign = sorted({c for c in r["diacritic"] if c > "~" and c not in DIACRITICS})
-        if foreign:
-            problems.append(f"{k}: letters without a mark picture: {' '.join(foreign)}")
-        elif strip(r["diacritic"]) != r["polish"]:
-            problems.append(f"{k}: ASCII text is not the diacritic text stripped")
-    dupes = sorted({t for t in texts if texts.count(t) > 1})
-    for t in dupes:
-        problems.append(f"text occurs twice: {t!r}")
-
-    for (key, field, length), sign in ((LONGEST, 1), (SHORTEST, -1)):
-        row = next((r for r in rows if r["key"] == key), None)
-        if row and len(row[field]) != length:
-            problems.append(f"{key_name(key)} {field}: {len(row[field])} characters, not {length}")
-        for r in rows:
-            for f in ("english", "polish"):
-                if (r["key"], f) != (key, field) and sign * (len(r[f]) - length) >= 0:
-                    problems.append(f"{key_name(r['key'])} {f}: {len(r[f])} characters reaches {length}")
-
-
-def check_list(key, marks, problems):
-    k = key_name(key)
-    for kind in KINDS:
-        of_kind = [m for m in marks if m[0] == kind]
-        slots = [m[1] for m in of_kind]
-        if sorted(slots) != list(range(len(slots))):
-            problems.append(f"{k} {kind}: slots {slots} are not 0.. without gaps or repeats")
-        by_slot = [m[2] for m in sorted(of_kind, key=lambda m: m[1])]
-        if by_slot != sorted(by_slot):
-            problems.append(f"{k} {kind}: slots do not run left to right")
-        if len(of_kind) > LIMIT[kind]:
-            problems.append(f"{k}: {len(of_kind)} {kind} marks, more than {LIMIT[kind]}")
-    if len(marks) > MAX_MARKS:
-        problems.append(f"{k}: {len(marks)} marks, more than {MAX_MARKS}")
-    for i, a in enumerate(marks):
-        if not LEFT_RANGE[0] <= a[2] <= LEFT_RANGE[1]:
-            problems.append(f"{k}: left {a[2]} outside {LEFT_RANGE}")
-        for b in marks[i + 1:]:
-            if overlaps(a, b):
-                problems.append(f"{k}: {a} overlaps {b}")
-
-
-def check_kept(rows, kept, problems):
-    by_key = {r["key"]: r for r in rows}
-    for key in sorted(kept):
-        row = by_key.get(key)
-        if row is None:
-            continue
-        text = row["polish"]
-        out = list(text)
-        used = set()
-        for kind, slot, left, top in kept[key]:
-            i, d, error = letter_under(text, kind, left)
-            if abs(error) > KEPT_TOLERANCE:
-                problems.append(f"{key_name(key)} {kind} {slot}: {error:+} twips from the rule")
-            if i in used:
-                problems.append(f"{key_name(key)}: two marks on letter {i}")
-            used.add(i)
-            out[i] = d
-        composed = "".join(out)
-        if composed != row["diacritic"]:
-            missing = [row["diacritic"][i] for i in range(len(text)) if composed[i] != row["diacritic"][i]]
-            expected_missing = [m.split()[0] for m in KEPT_MISSING.get(key, [])]
-            if missing != expected_missing:
-                problems.append(f"{key_name(key)}: kept marks make {composed!r}")
+def missing_letters(row, marks):
+    """The diacritics of a kept list's sentence that none of its marks
+    makes, each as "ć of przewietrzyć"."""
+    text, diacritic = row["polish"], row["diacritic"]
+    served = set()
+    for kind, _, left, _ in marks:
+        found = letter_under(text, kind, left)
+        if found:
+            served.add(found[0])
+    missing = []
+    for i, c in enumerate(diacritic):
+        if c in DIACRITICS and i not in served:
+            start = diacritic.rfind(" ", 0, i) + 1
+            end = diacritic.find(" ", i)
+            word = diacritic[start:end if end >= 0 else len(diacritic)].strip(".,?!:;")
+            missing.append(f"{c} of {word}")
+    return missing
 
 
 def build_lists(rows, kept):
@@ -325,31 +233,6 @@ def build_lists(rows, kept):
     for r in rows:
         lists[r["key"]] = kept[r["key"]] if r["key"] in KEPT else compute_list(r["diacritic"])
     return lists
-
-
-def check_lists(rows, lists, problems):
-    for key, marks in lists.items():
-        check_list(key, marks, problems)
-    totals = {kind: 0 for kind in KINDS}
-    computed = {kind: 0 for kind in KINDS}
-    for key, marks in lists.items():
-        for m in marks:
-            totals[m[0]] += 1
-            if key not in KEPT:
-                computed[m[0]] += 1
-    if computed != COMPUTED_TOTALS:
-        problems.append(f"computed lists hold {computed}, not {COMPUTED_TOTALS}")
-    if totals != ALL_TOTALS:
-        problems.append(f"all lists hold {totals}, not {ALL_TOTALS}")
-    empty = {key for key, marks in lists.items() if not marks}
-    if empty != EMPTY_ENTRIES:
-        problems.append(f"empty lists: {sorted(empty)}, not {sorted(EMPTY_ENTRIES)}")
-    for key, marks in lists.items():
-        if key == FULL_ENTRY and len(marks) != MAX_MARKS:
-            problems.append(f"{key_name(key)}: {len(marks)} marks, not {MAX_MARKS}")
-        if key != FULL_ENTRY and len(marks) >= MAX_MARKS:
-            problems.append(f"{key_name(key)}: {len(marks)} marks, as many as {key_name(FULL_ENTRY)}")
-    return totals, computed
 
 
 # ---------------------------------------------------------------- writing
@@ -368,7 +251,7 @@ def render_lists(rows, lists):
         letters = " ".join(letters_of(r["polish"], marks)) if marks else "no marks"
         kept = ""
         if key in KEPT:
-            kept = " (kept" + "".join(f"; no mark for the {m}" for m in KEPT_MISSING.get(key, [])) + ")"
+            kept = " (kept" + "".join(f"; no mark for the {m}" for m in missing_letters(r, marks)) + ")"
         out.append(f"// {key_name(key)} {label(r['diacritic'])}: {letters}{kept}")
         if marks:
             out.append(f"constexpr MarkPlacement k{key[0]}_{key[1]}[] = {{")
@@ -435,29 +318,18 @@ def main():
                         help="use the dump programs as they are built, without building them first")
     args = parser.parse_args()
 
-    problems = []
     try:
         if not args.built:
             bring_up_to_date(args.build)
         rows, held = read_program(args.build)
-        kept = kept_lists(held)
-        check_catalogue(rows, problems)
-        check_kept(rows, kept, problems)
-        lists = build_lists(rows, kept)
-        totals, computed = check_lists(rows, lists, problems)
+        lists = build_lists(rows, kept_lists(held))
+        if args.plan:
+            plan(rows, lists)
+        block = render_lists(rows, lists)
     except DataError as e:
         print(f"error: {e}", file=sys.stderr)
         return 1
 
-    if args.plan:
-        plan(rows, lists)
-    if problems:
-        for p in problems:
-            print(f"problem: {p}", file=sys.stderr)
-        print(f"{len(problems)} problem(s); nothing written", file=sys.stderr)
-        return 1
-
-    block = render_lists(rows, lists)
     if args.print:
         print(block)
 
@@ -475,20 +347,9 @@ def main():
                  ((PLACEMENT_DATA, wanted), (OVERVIEW, overview))
                  if not p.exists() or p.read_text(encoding="utf-8") != text]
 
-    texts = [r[f] for r in rows for f in ("english", "polish")]
-    lefts = [m[2] for marks in lists.values() for m in marks]
-    longest = max(texts, key=len)
-    shortest = min(texts, key=len)
-    fmt = lambda t: f"{t[HOOK]} hooks, {t[SLASH]} slashes, {t[DOT]} dots = {sum(t.values())}"
-    print(f"catalogue: {len(rows)} entries, {len(texts)} distinct printable ASCII texts")
-    print(f"  longest {len(longest)} characters, shortest {len(shortest)}; widest {max(map(width, texts))} px"
-          f" of {BOX_WIDTH_PX}")
-    print(f"  ASCII Polish = diacritic text stripped for all {len(rows)} entries")
-    print(f"marks: computed lists {fmt(computed)}; all lists {fmt(totals)}")
-    print(f"  {sum(1 for m in lists.values() if m)} non-empty lists; lefts {min(lefts)} to {max(lefts)};"
-          f" {key_name(FULL_ENTRY)} holds {len(lists[FULL_ENTRY])}")
-    print(f"  kept lists within {KEPT_TOLERANCE} twips of the rule; missing marks:"
-          f" {', '.join(key_name(k) + ' ' + '; '.join(v) for k, v in KEPT_MISSING.items())}")
+    placed = sum(len(marks) for marks in lists.values())
+    print(f"{len(rows)} entries, {placed} marks in {sum(1 for m in lists.values() if m)} lists"
+          f" ({len(KEPT)} lists kept as placed by hand)")
     if stale:
         print(f"stale: {', '.join(stale)} (run with --write)", file=sys.stderr)
         return 1

@@ -32,4 +32,23 @@ public:
     RecordingSink played;
 };
 
+// The button of subject s in the English ('e') or the Polish ('p') row:
+// Command6e is subjectButton(form, 6, 'e').
+inline platform::GraphicalButton* subjectButton(const Form1& form, int subject, char language)
+{
+    const auto& row = language == 'e' ? form.ui().englishSubject : form.ui().polishSubject;
+    return row.at(static_cast<std::size_t>(subject - 1));
+}
+
+// The box of one language and the button that says it: Text1 and
+// Command101 for English, Text2 and Command102 for Polish.
+inline platform::TextBox* textBox(const Form1& form, Language language)
+{
+    return language == Language::English ? form.ui().Text1 : form.ui().Text2;
+}
+inline platform::GraphicalButton* sayButton(const Form1& form, Language language)
+{
+    return language == Language::English ? form.ui().Command101 : form.ui().Command102;
+}
+
 } // namespace quorvel::test

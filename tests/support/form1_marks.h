@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/form1.h"
 #include "app/form1_layout.h"
 #include "marks/mark_placement.h"
 #include "marks/mark_pools.h"
@@ -34,6 +35,17 @@ inline const std::array<std::pair<MarkKind, int>, 3> kPoolSizes = {{
     {MarkKind::Slash, form1Pools()[1].size},
     {MarkKind::Dot, form1Pools()[2].size},
 }};
+
+// The window's own pool member of this designer name, "Picture4(0)"; null
+// for a name that is no member.
+inline QWidget* markNamed(const Form1& form, const QString& name)
+{
+    for (const auto& [kind, size] : kPoolSizes)
+        for (int slot = 0; slot < size; ++slot)
+            if (memberName(kind, slot) == name)
+                return form.marks().member(kind, slot);
+    return nullptr;
+}
 
 // Twips to logical pixels: the program's one rounding.
 inline constexpr int pixels(int twips) { return platform::twipsToPixels(twips); }

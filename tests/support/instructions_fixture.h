@@ -21,7 +21,7 @@ inline QList<FrmInstructions*> instructionWindows()
 
 inline void clickHelp(Form1& form)
 {
-    QTest::mouseClick(form.controls().widget("Command103"), Qt::LeftButton);
+    QTest::mouseClick(form.ui().Command103, Qt::LeftButton);
 }
 
 // Opens the instructions through the main window's Help/Pomoc button and
