@@ -129,4 +129,10 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
     setMaxLength(std::numeric_limits<int>::max());
 }
 
+QString TextBox::readableText() const
+{
+    const QString shown = text();
+    return readableLetters_.size() == shown.size() ? readableLetters_ : shown;
+}
+
 } // namespace quorvel::platform

@@ -74,6 +74,15 @@ class TextBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);
+
+    // The box's text as a screen reader should read it, letter for letter
+    // (the plain letters with the marks drawn over them made real); empty,
+    // or of another length than the text, to read the text as it is.
+    void setReadableLetters(const QString& letters) { readableLetters_ = letters; }
+    QString readableText() const;
+
+private:
+    QString readableLetters_;
 };
 
 } // namespace quorvel::platform
