@@ -52,6 +52,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A plain widget is not repainted when its focus changes.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Border border_;
