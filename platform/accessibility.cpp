@@ -16,7 +16,6 @@
 
 #include <algorithm>
 
-
 namespace quorvel::platform {
 
 namespace {
@@ -166,6 +165,10 @@ public:
             return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
         const QString text = box()->readableText();
         const int next = wordStartAfter(text, wordStartAtOrBefore(text, std::clamp(offset, 0, int(text.size()))));
+        if (next >= text.size()) {
+            *startOffset = *endOffset = int(text.size());
+            return {};
+        }
         return textAtOffset(next, type, startOffset, endOffset);
     }
     void scrollToSubstring(int startIndex, int) override { box()->setCursorPosition(startIndex); }

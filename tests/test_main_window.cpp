@@ -351,6 +351,7 @@ private slots:
         QCOMPARE(text->textAfterOffset(2, QAccessible::WordBoundary, &start, &end), QStringLiteral("zlew "));
         QCOMPARE(text->textAtOffset(55, QAccessible::WordBoundary, &start, &end), QStringLiteral("odpływem?"));
         QCOMPARE(end, real.size());
+        QCOMPARE(text->textAfterOffset(55, QAccessible::WordBoundary, &start, &end), QString());
         QCOMPARE(text->textBeforeOffset(5, QAccessible::WordBoundary, &start, &end), QStringLiteral("Mój "));
         QCOMPARE(text->textBeforeOffset(1, QAccessible::WordBoundary, &start, &end), QString());
         QCOMPARE(QAccessible::queryAccessibleInterface(form.findChild<QLineEdit*>("Text1"))->textInterface()

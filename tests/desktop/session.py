@@ -200,7 +200,10 @@ class Session:
         user's screen reader."""
         prefs = os.path.join(self.work, "orca-prefs")
         os.makedirs(prefs, exist_ok=True)
-        self._start("orca", ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child",
+        # A user other than root may make a process namespace only inside a
+        # user namespace of its own, where it keeps its own user id.
+        user = [] if os.geteuid() == 0 else ["--user", "--map-current-user"]
+        self._start("orca", ["unshare", *user, "--pid", "--fork", "--mount-proc", "--kill-child",
                              "orca", "--user-prefs", prefs, "--debug-file", debug_file],
                     self.environment(), stdout=self.log("orca-stdout"), stderr=self.log("orca-stderr"))
 
