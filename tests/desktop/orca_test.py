@@ -123,14 +123,17 @@ class Speech:
         with self._lock:
             return [text for _, text in self.utterances[mark:]]
 
-    def records_since(self, mark):
+    def record_mark(self):
         with self._lock:
-            first = self.utterances[mark][0] if mark < len(self.utterances) else len(self.records)
-            return self.records[first:]
+            return len(self.records)
 
-    def windows(self, mark):
-        """The windows Orca took the focus to be in, at each key since mark."""
-        return {r.split(None, 1)[1] for r in self.records_since(mark) if r.startswith("WINDOW: ")}
+    def records_since(self, record_mark):
+        with self._lock:
+            return self.records[record_mark:]
+
+    def windows(self):
+        """The windows Orca took the focus to be in, at each key so far."""
+        return {r.split(None, 1)[1] for r in self.records_since(0) if r.startswith("WINDOW: ")}
 
     def wait(self, what, mark, accept, timeout=20):
         """The first utterance since mark that accept takes; key echoes
@@ -173,7 +176,8 @@ def main():
 
         def press(*keys):
             mark = speech.mark()
-            command = keys if keys[0] in ("keydown", "keyup") else ["key", *keys]
+            # Keys, or an xdotool command of its own ("keydown ctrl key Right").
+            command = keys if keys[0] in ("key", "keydown", "keyup") else ["key", *keys]
             subprocess.run(["xdotool", *command], check=True, env=session.environment())
             return mark
 
@@ -238,10 +242,11 @@ def main():
         # The Polish box: by letter with the arrow keys, by word with
         # Ctrl+arrows, and its text handed to speech as Polish.
         polish_box = after.index(("Polski/Polish text.", f"{POLISH_6_1} selected."))
-        for i in range(start - 1, polish_box - 1, -1):
-            mark = speech.mark()
+        for i in range(start - 1, polish_box, -1):
             step(["shift+Tab"], "Shift+Tab towards the Polish box", after[i])
-        if not any("language='pl'" in r for r in speech.records_since(mark)):
+        records = speech.record_mark()
+        step(["shift+Tab"], "Shift+Tab to the Polish box", after[polish_box])
+        if not any("language='pl'" in r for r in speech.records_since(records)):
             fail("Orca was not told that the Polish box's text is Polish")
         step(["Home"], "Home in the Polish box", "M")
         step(["Right"], "Right in the Polish box", "ó")
@@ -256,7 +261,7 @@ def main():
         # Orca took every key for one in the main window: an unnamed frame
         # around the subject buttons (Qt's role for a QFrame) stood in for
         # the window before.
-        windows = speech.windows(0)
+        windows = speech.windows()
         if windows != {f"[frame | {TITLE}]"}:
             fail(f"Orca took the main window's keys for keys in {sorted(windows)}")
 

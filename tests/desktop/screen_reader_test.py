@@ -6,8 +6,10 @@ through AT-SPI with pyatspi, as Orca reads it.
 
 Tab walks the window's whole focus order, before and after a click on
 HOUSING; at every stop the role, name and description are read, and every
-stop must say something. The instructions window's labels read as their
-texts.
+stop must say something. Each stop lies in the main window, which has a
+window role and is active, with no other window role in between: Orca
+takes the nearest such ancestor for the control's window. The instructions
+window is an active dialog whose labels read as their texts.
 
     screen_reader_test.py PROGRAM
 """
