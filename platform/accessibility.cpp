@@ -228,7 +228,8 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
 // the new name, and Orca 43 fails on it ("bad content sent to speak()"), so
 // the name is sent again, as text, on Qt's own connection to the
 // accessibility bus ("a11y"): from the program, as all its events are, for
-// the object path Qt gives the control.
+// the object path Qt gives the control. A Qt that sends the name right would
+// do no harm: Orca passes over a change to the name it already has.
 void sendNameAsText(QWidget* control)
 {
     QDBusConnection bus(QStringLiteral("a11y"));
