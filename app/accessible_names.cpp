@@ -13,6 +13,10 @@ constexpr platform::AccessibleText kNames[] = {
     {"Text2", "Polski/Polish"},
     {"Picture1", "The dialogue goes on/Dialog trwa dalej"},
     {"Picture2", "Dialog trwa dalej/The dialogue goes on"},
+    // The Polish captions are drawn in plain letters; read as written.
+    {"Command3p", "PODRÓŻ"},
+    {"Command8p", "ŻYCIE"},
+    {"Command10p", "PAMIĘĆ"},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/accessible_names.h"
 #include "app/form1_layout.h"
 #include "marks/mark_letters.h"
+#include "platform/accessibility.h"
 #include "platform/controls.h"
 #include "platform/strings.h"
 #include "platform/twips.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 
 namespace quorvel {
@@ -58,6 +60,11 @@ Form1::Form1(std::span<const platform::ControlRow> table)
     platform::setUpTopLevel(this, platform::BorderStyle::Sizable, kForm1Width, kForm1Height);
     platform::centreOnScreen(this);
     platform::nameControls(controls_, form1AccessibleNames());
+    platform::setWindowRole(this, platform::WindowRole::Window);
+    // The language of each box's text, so that a screen reader can read it
+    // with a voice of that language.
+    ui_.Text1->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    ui_.Text2->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     connectEvents();
     load();
 }
@@ -78,7 +85,10 @@ void Form1::connectEvents()
     for (const Subject& s : subjects()) {
         const auto index = std::size_t(s.number - 1);
         for (QAbstractButton* button : {ui_.englishSubject.at(index), ui_.polishSubject.at(index)})
-            connect(button, &QAbstractButton::clicked, this, [this, n = s.number] { AdvanceSubject(n); });
+            connect(button, &QAbstractButton::clicked, this, [this, button, n = s.number] {
+                AdvanceSubject(n);
+                announceEntry(button);
+            });
     }
     connect(ui_.Command101, &QAbstractButton::clicked, this, &Form1::sayEnglish);
     connect(ui_.Command102, &QAbstractButton::clicked, this, &Form1::sayPolish);
@@ -105,14 +115,22 @@ void Form1::ShowEntry(int subject, int entry)
         PlaceMark(placement);
 }
 
-// A screen reader that stops at a mark says the letter the mark completes,
-// "ó" at the o of "Moj".
+// A screen reader that stops at a mark says the letter the mark completes
+// and the word it completes it in, "ó, Mój" at the o of "Moj".
 void Form1::nameMarks(const PhraseEntry& e)
 {
     const std::vector<std::string> letters = completedLetters(e.polishWithDiacritics, e.marks);
+    const std::vector<std::string> words = wordsOfCompletedLetters(e.polishWithDiacritics, e.marks);
     for (std::size_t i = 0; i < e.marks.size(); ++i)
         if (QWidget* mark = marks_.member(e.marks[i].kind, e.marks[i].slot))
-            mark->setAccessibleName(platform::toQString(letters[i]));
+            mark->setAccessibleName(platform::toQString(letters[i]) + QStringLiteral(", ") + platform::toQString(words[i]));
+}
+
+// A sighted learner sees the new sentence at once; a screen-reader user
+// hears it from the subject button just pressed, where the focus stays.
+void Form1::announceEntry(QWidget* button)
+{
+    platform::announceThroughFocus(button, ui_.Text1->text() + QStringLiteral(" ") + ui_.Text2->readableText());
 }
 
 void Form1::HideAllMarks() { marks_.hideAll(); }
@@ -120,16 +138,17 @@ void Form1::HideAllMarks() { marks_.hideAll(); }
 void Form1::PlaceMark(const MarkPlacement& placement) { marks_.place(placement); }
 
 // A screen reader sees only the ASCII letters of Text2; while the box holds
-// a catalogue sentence, its description carries the sentence as it is
-// really written.
+// a catalogue sentence, it reads the sentence as it is really written, and
+// its description carries it too.
 void Form1::describePolishText()
 {
-    QLineEdit* box = ui_.Text2;
+    platform::TextBox* box = ui_.Text2;
     QString description;
     const std::string text = box->text().toStdString();
     for (const PhraseEntry& e : catalogue().entries())
         if (e.polish == text)
             description = platform::toQString(e.polishWithDiacritics);
+    box->setReadableLetters(description);
     box->setAccessibleDescription(description);
 }
 

@@ -60,6 +60,7 @@ private:
     void openInstructions();
     void describePolishText();
     void nameMarks(const PhraseEntry& e);
+    void announceEntry(QWidget* button);
 
     platform::Controls controls_;
     Form1Controls ui_;

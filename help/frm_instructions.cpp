@@ -39,6 +39,8 @@ FrmInstructions::FrmInstructions(std::span<const platform::ControlRow> table)
     setWindowTitle(QStringLiteral("Instructions"));
     setWindowIcon(resources::windowIcon());
     platform::setUpTopLevel(this, platform::BorderStyle::FixedSingle, kInstructionsWidth, kInstructionsHeight);
+    // A dialog, so that a screen reader reads its texts as it opens.
+    platform::setWindowRole(this, platform::WindowRole::Dialog);
     marks_.requireMembersFor(instructionsPlacements());
 }
 

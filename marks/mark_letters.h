@@ -21,4 +21,10 @@ bool markKindOf(std::string_view letter, MarkKind& kind);
 std::vector<std::string> completedLetters(std::string_view polishWithDiacritics,
                                           std::span<const MarkPlacement> placements);
 
+// For each placement, as completedLetters, the whole word of the sentence
+// its letter stands in ("Mój" for the ó of "Mój zlew"); "" where the
+// placement has no letter.
+std::vector<std::string> wordsOfCompletedLetters(std::string_view polishWithDiacritics,
+                                                 std::span<const MarkPlacement> placements);
+
 } // namespace quorvel

@@ -7,6 +7,14 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace quorvel::platform {
 
@@ -40,14 +48,231 @@ public:
     }
 };
 
+// Qt gives a QFrame the role Border, which AT-SPI calls a frame: the role of
+// a top-level window. Orca then took each caption frame for the window of
+// the controls inside, found that "window" never active, and dropped every
+// focus event in it (28 of the 31 Tab stops were silent). A frame with an
+// empty caption only groups its controls.
+class FrameAccessible : public QAccessibleWidget {
+public:
+    explicit FrameAccessible(QWidget* frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
+};
+
+// A text box read through its readable letters, which match the shown text
+// one for one, so every offset, the caret, the selection and the word and
+// letter boundaries hold for both. Its text carries the language of the
+// box's locale, where one was set, as the "language" text attribute.
+class TextBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TextBoxAccessible(TextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !box()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return box()->readableText();
+        return QAccessibleWidget::text(t);
+    }
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && box()->hasSelectedText()) {
+            *startOffset = box()->selectionStart();
+            *endOffset = *startOffset + box()->selectionLength();
+        }
+    }
+    int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            box()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            box()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return box()->cursorPosition(); }
+    void setCursorPosition(int position) override { box()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return box()->readableText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(box()->readableText().size()); }
+
+    // The letters stand where the box draws its text: the caret's place,
+    // less the advance of the text before it, is where the text begins.
+    QRect characterRect(int offset) const override
+    {
+        const QString shown = box()->text();
+        if (offset < 0 || offset >= shown.size())
+            return {};
+        const QFontMetrics metrics(box()->font());
+        const QRect caret = box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int start = caret.left() - metrics.horizontalAdvance(shown.left(box()->cursorPosition()));
+        const QRect letter(start + metrics.horizontalAdvance(shown.left(offset)), caret.top(),
+                           metrics.horizontalAdvance(shown.at(offset)), caret.height());
+        return QRect(box()->mapToGlobal(letter.topLeft()), letter.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return box()->cursorPositionAt(box()->mapFromGlobal(point));
+    }
+    // A word runs, as AT-SPI's word-start boundary has it, from its first
+    // letter to the next word's first: Orca 43 reads the word passed by
+    // Ctrl+Right as what lies between the two, and with Qt's own words,
+    // which leave the space out, it read nothing.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    {
+        if (type != QAccessible::WordBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
+        const QString text = box()->readableText();
+        *startOffset = wordStartAtOrBefore(text, std::clamp(offset, 0, int(text.size())));
+        *endOffset = wordStartAfter(text, *startOffset);
+        return text.mid(*startOffset, *endOffset - *startOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    {
+        if (type != QAccessible::WordBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
+        const QString text = box()->readableText();
+        const int current = wordStartAtOrBefore(text, std::clamp(offset, 0, int(text.size())));
+        if (current == 0) {
+            *startOffset = *endOffset = 0;
+            return {};
+        }
+        return textAtOffset(current - 1, type, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    {
+        if (type != QAccessible::WordBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
+        const QString text = box()->readableText();
+        const int next = wordStartAfter(text, wordStartAtOrBefore(text, std::clamp(offset, 0, int(text.size()))));
+        if (next >= text.size()) {
+            *startOffset = *endOffset = int(text.size());
+            return {};
+        }
+        return textAtOffset(next, type, startOffset, endOffset);
+    }
+    void scrollToSubstring(int startIndex, int) override { box()->setCursorPosition(startIndex); }
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        if (!box()->testAttribute(Qt::WA_SetLocale))
+            return {};
+        return QStringLiteral("language:%1;").arg(box()->locale().bcp47Name());
+    }
+
+private:
+    TextBox* box() const { return static_cast<TextBox*>(widget()); }
+
+    static bool startsWord(const QString& text, int i)
+    {
+        return i == 0 || (i < text.size() && text.at(i).isLetterOrNumber() && !text.at(i - 1).isLetterOrNumber());
+    }
+    static int wordStartAtOrBefore(const QString& text, int offset)
+    {
+        while (offset > 0 && !startsWord(text, offset))
+            --offset;
+        return offset;
+    }
+    static int wordStartAfter(const QString& text, int offset)
+    {
+        do
+            ++offset;
+        while (offset < text.size() && !startsWord(text, offset));
+        return std::min(offset, int(text.size()));
+    }
+};
+
+const char* const kWindowRoleProperty = "quorvelWindowRole";
+
 QAccessibleInterface* interfaceFor(const QString&, QObject* object)
 {
     if (auto* picture = qobject_cast<PictureBox*>(object))
         return new PictureAccessible(picture);
     if (auto* label = qobject_cast<ClassicLabel*>(object))
         return new LabelAccessible(label);
+    if (auto* frame = qobject_cast<CaptionFrame*>(object))
+        return new FrameAccessible(frame);
+    if (auto* box = qobject_cast<TextBox*>(object))
+        return new TextBoxAccessible(box);
+    if (auto* window = qobject_cast<QWidget*>(object); window && window->isWindow()) {
+        const QVariant role = window->property(kWindowRoleProperty);
+        if (role.isValid())
+            return new QAccessibleWidget(window, role.toInt() == int(WindowRole::Dialog) ? QAccessible::Dialog
+                                                                                        : QAccessible::Window);
+    }
     return nullptr;
 }
+
+// Qt 6.4 sends a change of name with the changed object where AT-SPI wants
+// the new name, and Orca 43 fails on it ("bad content sent to speak()"), so
+// the name is sent again, as text, on Qt's own connection to the
+// accessibility bus ("a11y"): from the program, as all its events are, for
+// the object path Qt gives the control. A Qt that sends the name right would
+// do no harm: Orca passes over a change to the name it already has.
+void sendNameAsText(QWidget* control)
+{
+    QDBusConnection bus(QStringLiteral("a11y"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+    if (!bus.isConnected() || !iface)
+        return;
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(iface));
+    QDBusMessage change = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("PropertyChange"));
+    change << QStringLiteral("accessible-name") << 0 << 0
+           << QVariant::fromValue(QDBusVariant(iface->text(QAccessible::Name))) << QVariantMap();
+    bus.send(change);
+}
+
+// Gives the control back its own accessible name once it loses the focus;
+// spoken is the name a screen reader heard before the first announcement.
+class NameRestorer : public QObject {
+public:
+    NameRestorer(QWidget* control, QString spoken)
+        : QObject(control), name_(control->accessibleName()), spoken_(std::move(spoken))
+    {
+        control->installEventFilter(this);
+    }
+
+    const QString& spoken() const { return spoken_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            // Only Qt's own event: sent as text, Orca, whose focus is still
+            // on the control, would say the restored name.
+            static_cast<QWidget*>(watched)->setAccessibleName(name_);
+            deleteLater();
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QString name_;
+    QString spoken_;
+};
 
 } // namespace
 
@@ -58,6 +283,24 @@ void installAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void setWindowRole(QWidget* window, WindowRole role)
+{
+    window->setProperty(kWindowRoleProperty, int(role));
+}
+
+void announceThroughFocus(QWidget* control, const QString& message)
+{
+    if (!control->hasFocus())
+        return;
+    auto* restorer = control->findChild<NameRestorer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!restorer) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        restorer = new NameRestorer(control, iface ? iface->text(QAccessible::Name) : control->accessibleName());
+    }
+    control->setAccessibleName(restorer->spoken() + QStringLiteral(": ") + message);
+    sendNameAsText(control);
 }
 
 void nameControls(const Controls& controls, std::span<const AccessibleText> names)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <span>
 #include <string_view>
 
@@ -11,9 +13,23 @@ class Controls;
 
 // What assistive technology is told of the control kinds of this program:
 // picture boxes are images, and take the focus only while they are shown;
-// a label reads as its caption. Installed once, by the start-up's
-// initialise step, before any control exists.
+// a label reads as its caption; a frame is a grouping, not a window; a text
+// box reads its letters as set by setReadableLetters, in the language of its
+// locale; a top-level window has the role given by setWindowRole. Installed
+// once, by the start-up's initialise step, before any control exists.
 void installAccessibility();
+
+// What a top-level window is to a screen reader. Orca takes the window a
+// control lies in for the nearest ancestor with a window role, and presents
+// a dialog's texts when the dialog opens. Set before the window is shown.
+enum class WindowRole { Window, Dialog };
+void setWindowRole(QWidget* window, WindowRole role);
+
+// Says message through the control that has the keyboard focus, without
+// moving the focus: Orca speaks a change of the focused control's name, so
+// the control's name carries the message after its own until the control
+// loses the focus. Does nothing if the control does not have the focus.
+void announceThroughFocus(QWidget* control, const QString& message);
 
 // The accessible name of one control of a window, by designer name.
 struct AccessibleText {

@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include "platform/bevels.h"
+#include "platform/classic_style.h"
 #include "platform/text_lines.h"
 
 #include <QKeyEvent>
@@ -105,6 +106,43 @@ void PictureBox::paintEvent(QPaintEvent*)
     painter.fillRect(inner, palette().button());
     painter.setClipRect(inner);
     painter.drawPixmap(inner.topLeft(), picture_);
+
+    // The focus, on a picture whatever its colours: a dotted ring inside
+    // the border, or, on a picture too small to hold one (a mark of 5 by 3
+    // pixels), the whole picture, each pixel black or white as stands out
+    // from the pixel it covers.
+    if (hasFocus()) {
+        painter.setClipping(false);
+        const QImage shown = picture_.toImage();
+        const qreal ratio = picture_.devicePixelRatio();
+        const QColor face = palette().button().color();
+        const auto cover = [&](int x, int y) {
+            const QPoint source((QPointF(x - inner.left(), y - inner.top()) * ratio).toPoint());
+            const QColor under = shown.valid(source) && qAlpha(shown.pixel(source)) >= 128 ? shown.pixelColor(source) : face;
+            painter.fillRect(QRect(x, y, 1, 1), blackOrWhiteOn(under));
+        };
+        constexpr int kSmallestRing = 9;
+        const bool small = inner.width() < kSmallestRing || inner.height() < kSmallestRing;
+        const QRect ring = small ? inner : inner.adjusted(1, 1, -1, -1);
+        for (int y = ring.top(); y <= ring.bottom(); ++y)
+            for (int x = ring.left(); x <= ring.right(); ++x) {
+                const bool onEdge = x == ring.left() || x == ring.right() || y == ring.top() || y == ring.bottom();
+                if (small || (onEdge && (x + y) % 2 == 0))
+                    cover(x, y);
+            }
+    }
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 CaptionFrame::CaptionFrame(QWidget* parent) : QFrame(parent)
@@ -127,6 +165,12 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
     // The classic edit box takes any length; Qt's default would stop at 32767.
     setMaxLength(std::numeric_limits<int>::max());
+}
+
+QString TextBox::readableText() const
+{
+    const QString shown = text();
+    return readableLetters_.size() == shown.size() ? readableLetters_ : shown;
 }
 
 } // namespace quorvel::platform

@@ -52,6 +52,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A plain widget is not repainted when its focus changes.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Border border_;
@@ -74,6 +77,15 @@ class TextBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);
+
+    // The box's text as a screen reader should read it, letter for letter
+    // (the plain letters with the marks drawn over them made real); empty,
+    // or of another length than the text, to read the text as it is.
+    void setReadableLetters(const QString& letters) { readableLetters_ = letters; }
+    QString readableText() const;
+
+private:
+    QString readableLetters_;
 };
 
 } // namespace quorvel::platform

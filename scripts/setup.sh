@@ -15,6 +15,7 @@ packages="
     libxcb1-dev
     openbox metacity python3-xlib
     dbus at-spi2-core python3-pyatspi
+    orca speech-dispatcher speech-dispatcher-espeak-ng
     build-essential dpkg-dev debhelper lintian
     clang libclang-rt-14-dev
 "

@@ -6,8 +6,12 @@
 #include "support/app_setup.h"
 #include "support/form1_fixture.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace quorvel;
 
@@ -73,6 +77,63 @@ private slots:
             QVERIFY(byKeyboard.marks().member(kind, slot)->isVisible());
             QCOMPARE(byKeyboard.marks().member(kind, slot)->pos(), byMouse.marks().member(kind, slot)->pos());
         }
+    }
+
+    // The keyboard focus can be seen on every kind of stop, in a colour that
+    // stands out 3:1 from the pixel it replaces: the grey subject buttons,
+    // whose dotted rectangle was #7F7F7F on #808080, the arrows and the
+    // marks, which showed none. The top buttons keep the classic rectangle,
+    // the inverse of their face.
+    void focusCanBeSeen_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("classicInverse");
+        QTest::newRow("grey subject button") << "Command6e" << false;
+        QTest::newRow("top button") << "Command101" << true;
+        QTest::newRow("arrow") << "Picture1" << false;
+        QTest::newRow("mark of 6.1") << "Picture4(0)" << false;
+    }
+
+    void focusCanBeSeen()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, classicInverse);
+        test::ShownForm1 form;
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.findChild<QAbstractButton*>("Command6e")->click();
+        form.findChild<QWidget*>("Command1e")->setFocus();
+        auto* widget = form.findChild<QWidget*>(control);
+        const QImage unfocused = widget->grab().toImage();
+        tabTo(qPrintable(control));
+        const QImage focused = widget->grab().toImage();
+        QCOMPARE(focused.size(), unfocused.size());
+
+        const auto luminance = [](QRgb c) {
+            const auto channel = [](int v) {
+                const double f = v / 255.0;
+                return f <= 0.03928 ? f / 12.92 : std::pow((f + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+        };
+        int changed = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x) {
+                const QRgb before = unfocused.pixel(x, y);
+                const QRgb after = focused.pixel(x, y);
+                if (before == after)
+                    continue;
+                ++changed;
+                const double a = luminance(before);
+                const double b = luminance(after);
+                QVERIFY2((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0,
+                         qPrintable(QStringLiteral("at %1,%2: %3 over %4").arg(x).arg(y)
+                                        .arg(QColor(after).name(), QColor(before).name())));
+                if (classicInverse)
+                    QCOMPARE(after & 0xffffff, ~before & 0xffffff);
+            }
+        }
+        // A ring, or the whole of a mark (2 by 2 pixels for a slash).
+        QVERIFY2(changed >= std::min(12, focused.width() * focused.height()), qPrintable(QString::number(changed)));
     }
 };
 

@@ -289,12 +289,104 @@ private slots:
 
         form.ui().englishSubject[5]->click();
         QCOMPARE(slash(0)->role(), QAccessible::Graphic);
-        QCOMPARE(slash(0)->text(QAccessible::Name), QStringLiteral("ó"));
-        QCOMPARE(slash(1)->text(QAccessible::Name), QStringLiteral("ł"));
+        QCOMPARE(slash(0)->text(QAccessible::Name), QStringLiteral("ó, Mój"));
+        QCOMPARE(slash(1)->text(QAccessible::Name), QStringLiteral("ł, odpływem"));
         QVERIFY(slash(0)->state().focusable);
         QVERIFY(!slash(2)->state().focusable);
         QCOMPARE(a11y(form.ui().Text2)->text(QAccessible::Description),
                  QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"));
+    }
+
+    // A screen reader takes the nearest ancestor with a window role for a
+    // control's window: the frames only group, the window is one.
+    void windowAndFrameRoles()
+    {
+        test::ShownForm1 form;
+        QCOMPARE(QAccessible::queryAccessibleInterface(&form)->role(), QAccessible::Window);
+        for (const char* frame : {"Frame1", "Frame2", "Frame3"})
+            QCOMPARE(QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(frame))->role(),
+                     QAccessible::Grouping);
+    }
+
+    void polishSubjectsReadWithTheirLetters_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Command3p") << "Command3p" << QStringLiteral("PODRÓŻ");
+        QTest::newRow("Command8p") << "Command8p" << QStringLiteral("ŻYCIE");
+        QTest::newRow("Command10p") << "Command10p" << QStringLiteral("PAMIĘĆ");
+        QTest::newRow("Command6p") << "Command6p" << QStringLiteral("MIESZKANIE");
+    }
+
+    void polishSubjectsReadWithTheirLetters()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        test::ShownForm1 form;
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(button))->text(QAccessible::Name), name);
+    }
+
+    // Text2 is read through its real letters, offset for offset, in Polish;
+    // an edited text is read as it stands.
+    void polishBoxReadsItsRealLetters()
+    {
+        test::ShownForm1 form;
+        form.findChild<QAbstractButton*>("Command6e")->click();
+        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(text2)->textInterface();
+        QVERIFY(text);
+        const QString real = QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?");
+        QCOMPARE(text->characterCount(), real.size());
+        QCOMPARE(text->text(0, text->characterCount()), real);
+        QCOMPARE(text->text(1, 2), QStringLiteral("ó"));
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->attributes(5, &start, &end), QStringLiteral("language:pl;"));
+        QCOMPARE(start, 0);
+        QCOMPARE(end, real.size());
+        // Words from their first letter to the next word's, as AT-SPI's
+        // word-start boundary has them.
+        QCOMPARE(text->textAtOffset(2, QAccessible::WordBoundary, &start, &end), QStringLiteral("Mój "));
+        QCOMPARE(text->textAfterOffset(2, QAccessible::WordBoundary, &start, &end), QStringLiteral("zlew "));
+        QCOMPARE(text->textAtOffset(55, QAccessible::WordBoundary, &start, &end), QStringLiteral("odpływem?"));
+        QCOMPARE(end, real.size());
+        QCOMPARE(text->textAfterOffset(55, QAccessible::WordBoundary, &start, &end), QString());
+        QCOMPARE(text->textBeforeOffset(5, QAccessible::WordBoundary, &start, &end), QStringLiteral("Mój "));
+        QCOMPARE(text->textBeforeOffset(1, QAccessible::WordBoundary, &start, &end), QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.findChild<QLineEdit*>("Text1"))->textInterface()
+                     ->attributes(0, &start, &end),
+                 QStringLiteral("language:en;"));
+
+        text2->setText(QStringLiteral("Moj zlew"));
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Moj zlew"));
+    }
+
+    // A subject click with the focus on its button says the new sentence
+    // through the button's name, which is its caption again once the focus
+    // moves on.
+    void subjectClickAnnouncedThroughFocus()
+    {
+        test::ShownForm1 form;
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* housing = form.findChild<QAbstractButton*>("Command6e");
+        housing->setFocus();
+        QVERIFY(housing->hasFocus());
+        const auto name = [&] { return QAccessible::queryAccessibleInterface(housing)->text(QAccessible::Name); };
+        QTest::keyClick(housing, Qt::Key_Space);
+        QCOMPARE(name(), QStringLiteral("HOUSING: My kitchen sink is clogged! What is wrong with the drain? "
+                                        "Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"));
+        QTest::keyClick(housing, Qt::Key_Space);
+        QVERIFY(name().startsWith(QStringLiteral("HOUSING: ")));
+        QVERIFY(!name().contains(QStringLiteral("kitchen sink")));
+        form.findChild<QWidget*>("Command6p")->setFocus();
+        QCOMPARE(name(), QStringLiteral("HOUSING"));
+        QCOMPARE(housing->accessibleName(), QString());
+
+        // A click without the focus (the mouse on a button that takes none,
+        // a test's click) leaves the name alone.
+        housing->click();
+        QCOMPARE(name(), QStringLiteral("HOUSING"));
     }
 };
 

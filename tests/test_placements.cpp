@@ -314,24 +314,30 @@ private slots:
 
     // Small lists that show the rule: the rank by position within a kind
     // counts, not the list's order; kinds do not count against each other.
+    // Each letter comes with its word, which punctuation and spaces end.
     void completedLettersByRank_data()
     {
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<std::vector<MarkPlacement>>("marks");
         QTest::addColumn<QStringList>("letters");
+        QTest::addColumn<QStringList>("words");
         QTest::newRow("6.1") << QString("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?")
                              << std::vector<MarkPlacement>{{Slash, 0, 580, 2110}, {Slash, 1, 4710, 2110}}
-                             << QStringList{"ó", "ł"};
+                             << QStringList{"ó", "ł"} << QStringList{"Mój", "odpływem"};
         QTest::newRow("listed right to left")
             << QString("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?")
-            << std::vector<MarkPlacement>{{Slash, 1, 4710, 2110}, {Slash, 0, 580, 2110}} << QStringList{"ł", "ó"};
+            << std::vector<MarkPlacement>{{Slash, 1, 4710, 2110}, {Slash, 0, 580, 2110}} << QStringList{"ł", "ó"}
+            << QStringList{"odpływem", "Mój"};
         QTest::newRow("kinds apart") << QString("Mogę iść, może.")
                                      << std::vector<MarkPlacement>{{Dot, 0, 2000, 2110}, {Hook, 0, 900, 2250},
                                                                    {Slash, 1, 1400, 2110}, {Slash, 0, 1300, 2110}}
-                                     << QStringList{"ż", "ę", "ć", "ś"};
+                                     << QStringList{"ż", "ę", "ć", "ś"} << QStringList{"może", "Mogę", "iść", "iść"};
         QTest::newRow("more marks than letters") << QString("Mój dom")
                                                  << std::vector<MarkPlacement>{{Slash, 0, 580, 2110}, {Hook, 0, 900, 2250}}
-                                                 << QStringList{"ó", ""};
+                                                 << QStringList{"ó", ""} << QStringList{"Mój", ""};
+        QTest::newRow("word in quotes") << QString("\"żółw\" (pl)")
+                                        << std::vector<MarkPlacement>{{Dot, 0, 100, 2110}}
+                                        << QStringList{"ż"} << QStringList{"żółw"};
     }
 
     void completedLettersByRank()
@@ -341,9 +347,15 @@ private slots:
         QFETCH(QStringList, letters);
         const QByteArray utf8 = sentence.toUtf8();
         QStringList got;
-        for (const std::string& l : completedLetters(std::string_view(utf8.constData(), std::size_t(utf8.size())), marks))
+        const std::string_view text(utf8.constData(), std::size_t(utf8.size()));
+        for (const std::string& l : completedLetters(text, marks))
             got << toQString(l);
         QCOMPARE(got, letters);
+        QFETCH(QStringList, words);
+        QStringList gotWords;
+        for (const std::string& w : wordsOfCompletedLetters(text, marks))
+            gotWords << toQString(w);
+        QCOMPARE(gotWords, words);
     }
 
     void keysOutsideTheCatalogueHaveNoMarks()

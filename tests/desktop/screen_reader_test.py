@@ -6,8 +6,10 @@ through AT-SPI with pyatspi, as Orca reads it.
 
 Tab walks the window's whole focus order, before and after a click on
 HOUSING; at every stop the role, name and description are read, and every
-stop must say something. The instructions window's labels read as their
-texts.
+stop must say something. Each stop lies in the main window, which has a
+window role and is active, with no other window role in between: Orca
+takes the nearest such ancestor for the control's window. The instructions
+window is an active dialog whose labels read as their texts.
 
     screen_reader_test.py PROGRAM
 """
@@ -24,6 +26,8 @@ from session import Session, fail  # noqa: E402
 POLISH_6_1 = "Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"
 POLISH_USAGE = "Przyciśnij na jednym z tematów i kiedy tekst się pojawi to możesz"
 ENGLISH_USAGE = "it means that the dialogue continues."
+# The roles AT-SPI gives top-level windows.
+WINDOW_ROLES = ("frame", "dialog", "window", "alert")
 
 
 def wait_for(what, probe, timeout=20):
@@ -88,6 +92,9 @@ def main():
             return node.getState().contains(state)
 
         main_window = wait_for("the main window's accessible", lambda: window("QUORVEL"))
+        if main_window.getRoleName() not in WINDOW_ROLES:
+            fail(f"the main window is a {main_window.getRoleName()}")
+        wait_for("the main window active", lambda: has(main_window, pyatspi.STATE_ACTIVE))
 
         def focused():
             for node in descendants(main_window):
@@ -108,6 +115,19 @@ def main():
 
             return wait_for("the focus after Tab", moved, 10)
 
+        def window_of(node, what):
+            """A screen reader takes the nearest ancestor with a window role
+            for the window a control lies in, and presents the control only
+            while that window is active: a frame in between hid 28 of the 31
+            stops from Orca."""
+            parent = node.parent
+            while parent is not None and parent != main_window:
+                if parent.getRoleName() in WINDOW_ROLES:
+                    fail(f"{what}: the {announced(node)} lies in a {parent.getRoleName()} below the window")
+                parent = parent.parent
+            if parent is None:
+                fail(f"{what}: the {announced(node)} is not in the main window")
+
         def walk(what):
             """Every stop of the Tab order, once round, from where the focus is."""
             start = focused() or press_tab(None)
@@ -121,6 +141,7 @@ def main():
                     fail(f"{what}: Tab does not come round")
             print(f"{what}: {len(stops)} stops")
             for node in stops:
+                window_of(node, what)
                 role, name, description = announced(node)
                 print(f"  {role}: {name!r}" + (f", {description!r}" if description else ""))
                 if not name and not description:
@@ -143,7 +164,7 @@ def main():
             fail(f"no button {name}")
 
         before = walk("before any subject")
-        if any(n.getRoleName() == "image" and len(n.name) == 1 for n in before):
+        if any(n.getRoleName() == "image" and "Dialog" not in n.name for n in before):
             fail("a mark takes the focus before any entry is shown")
 
         press("HOUSING")
@@ -153,14 +174,17 @@ def main():
         after = walk("after HOUSING")
         if polish_box not in after:
             fail("Tab does not reach the Polish box")
-        marks = [n.name for n in after if n.getRoleName() == "image" and n.name in ("ó", "ł")]
-        if marks != ["ó", "ł"]:
+        marks = [n.name for n in after if n.getRoleName() == "image" and n.name in ("ó, Mój", "ł, odpływem")]
+        if marks != ["ó, Mój", "ł, odpływem"]:
             fail(f"the marks of 6.1 announce {marks}, not the ó of Mój and the ł of odpływem")
         if len(after) != len(before) + 2:
             fail(f"{len(after)} stops after HOUSING, {len(before)} before: 6.1 shows two marks")
 
         press("Help/Pomoc")
         instructions = wait_for("the instructions window", lambda: window("Instructions"))
+        if instructions.getRoleName() != "dialog":
+            fail(f"the instructions window is a {instructions.getRoleName()}")
+        wait_for("the instructions window active", lambda: has(instructions, pyatspi.STATE_ACTIVE))
         labels = [n for n in descendants(instructions) if n.getRoleName() == "label"]
         print("instructions: " + "; ".join(f"{n.name[:40]!r}, {n.description[:40]!r}" for n in labels))
         if len(labels) != 2:

@@ -157,6 +157,56 @@ class Session:
         self._start(name, [name], self.environment(GSETTINGS_BACKEND="memory"),
                     stdout=subprocess.DEVNULL, stderr=self.log(name))
 
+    def start_sound_server(self):
+        """A PulseAudio server of its own with a null sink as its default, in
+        the session's runtime directory, where its clients look for it."""
+        pulse = os.path.join(self.runtime, "pulse")
+        os.makedirs(pulse, exist_ok=True)
+        socket = os.path.join(pulse, "native")
+        self._start("pulseaudio", ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+                                   "--log-target=stderr",
+                                   f"--load=module-native-protocol-unix auth-anonymous=1 socket={socket}",
+                                   "--load=module-null-sink sink_name=quorvel_sink",
+                                   "--load=module-always-sink"],
+                    self.environment(PULSE_RUNTIME_PATH=pulse, PULSE_STATE_PATH=os.path.join(self.work, "pulse-state")),
+                    stdout=subprocess.DEVNULL, stderr=self.log("pulseaudio"))
+        deadline = time.monotonic() + 20
+        while not os.path.exists(socket):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the sound server did not start")
+            time.sleep(0.05)
+
+    def start_speech_server(self):
+        """speech-dispatcher in the foreground, so that it ends with the
+        session; its socket lies in the session's runtime directory, where a
+        client such as Orca finds it, and it speaks through espeak-ng to the
+        session's sound server."""
+        socket = os.path.join(self.runtime, "speech-dispatcher", "speechd.sock")
+        self._start("speech-dispatcher", ["speech-dispatcher", "--run-single", "--timeout", "0",
+                                          "--log-dir", self.work],
+                    self.environment(), stdout=subprocess.DEVNULL, stderr=self.log("speech-dispatcher"))
+        deadline = time.monotonic() + 20
+        while not os.path.exists(socket):
+            if time.monotonic() > deadline:
+                raise RuntimeError("speech-dispatcher did not start")
+            time.sleep(0.05)
+
+    def start_orca(self, debug_file):
+        """Orca with an empty preferences directory and its debug log in
+        debug_file. Orca refuses to start while another Orca runs as the same
+        user anywhere on the machine (it looks for the process name), so it
+        runs in a process namespace of its own, where it sees only itself:
+        parallel test runs then never meet, and no --replace ends another
+        user's screen reader."""
+        prefs = os.path.join(self.work, "orca-prefs")
+        os.makedirs(prefs, exist_ok=True)
+        # A user other than root may make a process namespace only inside a
+        # user namespace of its own, where it keeps its own user id.
+        user = [] if os.geteuid() == 0 else ["--user", "--map-current-user"]
+        self._start("orca", ["unshare", *user, "--pid", "--fork", "--mount-proc", "--kill-child",
+                             "orca", "--user-prefs", prefs, "--debug-file", debug_file],
+                    self.environment(), stdout=self.log("orca-stdout"), stderr=self.log("orca-stderr"))
+
     def start_program(self, program, **extra):
         env = self.environment(QT_QPA_PLATFORM="xcb", **extra)
         return self._start("quorvel", [program], env, stdout=self.log("quorvel-stdout"),
