@@ -34,12 +34,16 @@ const QRgb kTextInk = qRgb(0, 0, 255);
 const QRgb kHookAndDotInk = qRgb(64, 0, 255);
 const QRgb kSlashInk = qRgb(0, 128, 255);
 
-// Clicks the entry's subject button until the entry is shown.
-void showEntry(Form1& form, int subject, int entry)
+// Clicks the entry's subject button until the entry is shown: a dialogue
+// goes round once in as many clicks as it has entries, so a cursor that
+// never reaches the entry fails here rather than clicking for good.
+bool showEntry(Form1& form, int subject, int entry)
 {
     auto* button = test::subjectButton(form, subject, 'e');
-    while (form.cursors().cursor(subject) != entry)
+    const int most = subjectEntryCounts()[std::size_t(subject - 1)];
+    for (int click = 0; click < most && form.cursors().cursor(subject) != entry; ++click)
         QTest::mouseClick(button, Qt::LeftButton);
+    return form.cursors().cursor(subject) == entry;
 }
 
 std::set<QString> visibleMarks(const Form1& form)
@@ -92,9 +96,9 @@ private slots:
                                       [&](const PhraseEntry& p) { return p.subject == subject && p.entry == entry; });
         QVERIFY(row != entries.end());
         if (row != entries.begin())
-            showEntry(form, (row - 1)->subject, (row - 1)->entry);
+            QVERIFY2(showEntry(form, (row - 1)->subject, (row - 1)->entry), "the subject's cursor never reached the entry");
         const PhraseEntry& e = *row;
-        showEntry(form, e.subject, e.entry);
+        QVERIFY2(showEntry(form, e.subject, e.entry), "the subject's cursor never reached the entry");
         const QByteArray key = QByteArray::number(e.subject) + "." + QByteArray::number(e.entry);
 
         std::set<QString> expected;
