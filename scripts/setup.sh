@@ -12,7 +12,7 @@ packages="
     xvfb imagemagick xdotool
     desktop-file-utils appstream
     libxcb1-dev
-    openbox metacity python3-xlib
+    openbox metacity xfwm4 icewm fluxbox fvwm mutter python3-xlib
     dbus at-spi2-core python3-pyatspi
     build-essential dpkg-dev debhelper lintian
     clang libclang-rt-14-dev

@@ -151,11 +151,15 @@ class Session:
         self.bus = address
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
 
-    def start_window_manager(self, name):
+    def start_window_manager(self, name, *arguments):
         # metacity keeps its settings in GSettings; in memory, so that no
         # settings daemon is needed and nothing is written.
-        self._start(name, [name], self.environment(GSETTINGS_BACKEND="memory"),
+        self._start(name, [name, *arguments], self.environment(GSETTINGS_BACKEND="memory"),
                     stdout=subprocess.DEVNULL, stderr=self.log(name))
+
+    def window_manager_output(self, name):
+        with open(os.path.join(self.work, name + ".log"), "rb") as f:
+            return f.read().decode(errors="replace")[-2000:]
 
     def start_program(self, program, **extra):
         env = self.environment(QT_QPA_PLATFORM="xcb", **extra)
