@@ -28,12 +28,14 @@ def number(pattern, text):
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
     subprocess.run(["cmake", "--build", build, "--target", "bench_startup_probe", "bench_bare_window",
-                    "bench_click", "quorvel_sound_bench", "quorvel_recordings"], check=True,
+                    "bench_click", "quorvel_sound_bench", "quorvel_recordings", "quorvel",
+                    "quorvel_dump_form1"], check=True,
                    stdout=subprocess.DEVNULL)
 
     start = output([sys.executable, os.path.join(HERE, "startup_bench.py"), build, "30"])
     click = output([os.path.join(build, "bench", "bench_click"), "50"])
     sound = output(["sh", os.path.join(HERE, "sound_bench.sh"), build, "20"])
+    window_managers = output([sys.executable, os.path.join(HERE, "window_manager_bench.py"), build, "10"])
 
     rows = [
         ("start-up to first paint, against a bare Qt window",
@@ -53,6 +55,8 @@ def main():
          f"{number(r'UI thread in one click: median ([0-9.]+) ms', sound):.2f} ms", "≤ 10 ms"),
         ("lookup of a 1 MB typed text, whole click, median",
          f"{number(r'click median ([0-9.]+) ms', sound):.2f} ms", "≤ 5 ms"),
+        ("Help click to viewable instructions window, slowest window manager against none, median of 10",
+         f"{number(r'slowest window manager: ([-+0-9.]+) ms', window_managers):+.1f} ms", "≤ +100 ms"),
     ]
     cpu = "unknown processor"
     try:
@@ -70,6 +74,7 @@ def main():
     print(start.strip())
     print(click.strip())
     print(sound.strip())
+    print(window_managers.strip())
 
 
 if __name__ == "__main__":

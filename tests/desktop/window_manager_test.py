@@ -54,6 +54,12 @@ LATER_AT_MOST = 0.100
 TIMING_RUNS = 3
 
 
+def installed(wm):
+    """Whether all that a row of the table needs beyond scripts/setup.sh is
+    there."""
+    return all(glob.glob(path) for path in WINDOW_MANAGERS[wm].get("needs", []))
+
+
 def button_centre(session, dump_form1, name):
     """A control's centre in the main window's client area, as the program
     builds the window (tools/dump_form1.cpp prints it)."""
@@ -169,9 +175,8 @@ def check_timing(what, with_wm, without_wm, wm):
 def main():
     wm, program, dump_form1 = sys.argv[1:4]
     row = WINDOW_MANAGERS[wm]
-    missing = [path for path in row.get("needs", []) if not glob.glob(path)]
-    if missing:
-        print(f"skipped: {wm} needs {row['packages']}, which scripts/setup.sh does not install ({missing[0]} missing)")
+    if not installed(wm):
+        print(f"skipped: {wm} needs {row['packages']}, which scripts/setup.sh does not install")
         sys.exit(SKIPPED)
     with Session() as session:
         session.start_x()
