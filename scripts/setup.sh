@@ -5,7 +5,7 @@ set -eu
 
 packages="
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-wayland weston
     fonts-wine python3-fonttools
     libsdl2-mixer-dev espeak-ng sox
     pulseaudio pulseaudio-utils

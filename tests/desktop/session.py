@@ -111,8 +111,8 @@ class Session:
         return env
 
     def _start(self, name, argv, env, **popen):
-        process = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=_die_with_parent,
-                                   stdin=subprocess.DEVNULL, **popen)
+        popen.setdefault("stdin", subprocess.DEVNULL)
+        process = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=_die_with_parent, **popen)
         self.groups.append((name, process))
         return process
 
@@ -157,9 +157,10 @@ class Session:
         self._start(name, [name, *arguments], self.environment(GSETTINGS_BACKEND="memory"),
                     stdout=subprocess.DEVNULL, stderr=self.log(name))
 
-    def window_manager_output(self, name):
+    def output(self, name):
+        """What a program started with the log NAME has written there."""
         with open(os.path.join(self.work, name + ".log"), "rb") as f:
-            return f.read().decode(errors="replace")[-2000:]
+            return f.read().decode(errors="replace")
 
     def start_program(self, program, **extra):
         env = self.environment(QT_QPA_PLATFORM="xcb", **extra)

@@ -195,7 +195,7 @@ def main():
         # Started as in a desktop session, where the window manager has long
         # finished starting when a program opens its first window.
         if not screen.wait_window_manager_manages(20):
-            fail(f"{wm} did not start: " + session.window_manager_output(row["argv"][0]))
+            fail(f"{wm} did not start: " + session.output(row["argv"][0])[-2000:])
 
         run = Run(session, screen, program, help_button)
         main_window = screen.wait_settled("QUORVEL")
