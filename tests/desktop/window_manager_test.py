@@ -141,8 +141,11 @@ class Run:
 
     def close_both_and_end(self, instructions):
         self.close(self.main_window, "main")
-        if self.process.poll() is not None:
+        try:
+            self.process.wait(0.2)
             fail("the program ended with its instructions window still open")
+        except subprocess.TimeoutExpired:
+            pass
         self.close(instructions, "instructions")
         try:
             code = self.process.wait(10)
