@@ -59,6 +59,27 @@ class Screen:
                 self.d.sync()
         return False
 
+    def window_manager_answers(self, timeout=1.0):
+        """Whether the window manager answers a frame request within the
+        timeout, as one that has finished starting does. Its check window
+        is up well before that: on a loaded two-core machine openbox took
+        longer than a second to answer its first request."""
+        probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
+        try:
+            request = event.ClientMessage(window=probe, client_type=self.atom("_NET_REQUEST_FRAME_EXTENTS"),
+                                          data=(32, [0, 0, 0, 0, 0]))
+            self.root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+            self.d.flush()
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline:
+                if self.extents(probe) is not None:
+                    return True
+                time.sleep(0.01)
+            return False
+        finally:
+            probe.destroy()
+            self.d.sync()
+
     def _walk(self, window):
         try:
             children = window.query_tree().children
