@@ -217,7 +217,7 @@ void placeUnmapped(QWidget* window, const QMargins& frame)
 // Sees a window centred that was placed before its frame was known: when
 // it is shown it takes the frame the window manager has announced by then;
 // once mapped, when the window manager has announced the frame it drew, it
-// is moved once if that frame is not in the middle (by 12 px under
+// is moved once if that frame is not in the middle (by 8 px under
 // fluxbox, 21 under KWin). Nothing waits meanwhile; the user's own moves
 // come later and are left alone.
 class FrameCentring : public QObject {
