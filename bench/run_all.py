@@ -42,7 +42,8 @@ TONE_RUNS = 5
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
     subprocess.run(["cmake", "--build", build, "--target", "bench_startup_probe", "bench_bare_window",
-                    "bench_click", "quorvel_sound_bench", "quorvel_recordings"], check=True,
+                    "bench_click", "quorvel_sound_bench", "quorvel_recordings", "quorvel",
+                    "quorvel_dump_form1"], check=True,
                    stdout=subprocess.DEVNULL)
 
     start = output([sys.executable, os.path.join(HERE, "startup_bench.py"), build, "30"])
@@ -54,6 +55,7 @@ def main():
     sound = output(bench, extra_env={"QUORVEL_PULSE_REALTIME": "1"})
     plain = output(bench, extra_env={"QUORVEL_PULSE_REALTIME": "0"})
     gaps, plain_gaps = gap_counts(sound), gap_counts(plain)
+    window_managers = output([sys.executable, os.path.join(HERE, "window_manager_bench.py"), build, "10"])
 
     rows = [
         ("start-up to first paint, against a bare Qt window",
@@ -84,6 +86,8 @@ def main():
          idle("bare window idle 10 s", bare_idle), "—"),
         ("lookup of a 1 MB typed text, whole click, median",
          f"{number(r'click median ([0-9.]+) ms', sound):.2f} ms", "≤ 5 ms"),
+        ("Help click to viewable instructions window, slowest window manager against none, median of 10",
+         f"{number(r'slowest window manager: ([-+0-9.]+) ms', window_managers):+.1f} ms", "≤ +100 ms"),
     ]
     cpu = "unknown processor"
     try:
@@ -105,6 +109,7 @@ def main():
     print(sound.strip())
     print("With the server at normal priority:")
     print(plain.strip())
+    print(window_managers.strip())
 
 
 if __name__ == "__main__":

@@ -1,7 +1,12 @@
 #!/bin/sh
 # Sets up a fresh Debian 12 machine (as root), builds Quorvel and starts it.
+# Only what the program reads is built (the executable, its faces and its
+# recordings); scripts/build.sh builds the tests and benchmarks as well.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+. scripts/configure.sh
+configure_default
+cmake --build --preset default --target quorvel quorvel_fonts quorvel_recordings -- -j"$(nproc)"
+show_configure_warnings
 exec build/quorvel

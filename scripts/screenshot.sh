@@ -36,7 +36,14 @@ done
 xdotool mousemove 0 0
 sleep 0.3
 window=$main_window
-[ -n "$title" ] && window=$(xdotool search --name "^$title\$" | head -n1)
+if [ -n "$title" ]; then
+    # Without a window to take, import would wait for a click on one.
+    window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1 || true)
+    if [ -z "$window" ]; then
+        echo "screenshot.sh: no window titled \"$title\" is open${*:+ after clicking $*}; the instructions window needs a click on Command103 first: $0 $out --window $title Command103" >&2
+        exit 1
+    fi
+fi
 
 if [ -n "$crop" ]; then
     w=${crop%%x*}; rest=${crop#*x}; h=${rest%%+*}; rest=${rest#*+}; x=${rest%%+*}; y=${rest#*+}

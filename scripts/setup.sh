@@ -5,7 +5,7 @@ set -eu
 
 packages="
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-wayland weston
     fonts-wine python3-fonttools
     libsdl2-dev libsndfile1-dev espeak-ng sox
     festival festvox-us-slt-hts pocketsphinx pocketsphinx-en-us
@@ -13,7 +13,7 @@ packages="
     xvfb imagemagick xdotool
     desktop-file-utils appstream
     libxcb1-dev
-    openbox metacity python3-xlib
+    openbox metacity xfwm4 icewm fluxbox fvwm mutter kwin-x11 kwin-style-breeze python3-xlib
     dbus at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-espeak-ng
     build-essential dpkg-dev debhelper lintian

@@ -111,8 +111,8 @@ class Session:
         return env
 
     def _start(self, name, argv, env, **popen):
-        process = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=_die_with_parent,
-                                   stdin=subprocess.DEVNULL, **popen)
+        popen.setdefault("stdin", subprocess.DEVNULL)
+        process = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=_die_with_parent, **popen)
         self.groups.append((name, process))
         return process
 
@@ -151,10 +151,10 @@ class Session:
         self.bus = address
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
 
-    def start_window_manager(self, name):
+    def start_window_manager(self, name, *arguments):
         # metacity keeps its settings in GSettings; in memory, so that no
         # settings daemon is needed and nothing is written.
-        self._start(name, [name], self.environment(GSETTINGS_BACKEND="memory"),
+        self._start(name, [name, *arguments], self.environment(GSETTINGS_BACKEND="memory"),
                     stdout=subprocess.DEVNULL, stderr=self.log(name))
 
     def start_sound_server(self):
@@ -206,6 +206,11 @@ class Session:
         self._start("orca", ["unshare", *user, "--pid", "--fork", "--mount-proc", "--kill-child",
                              "orca", "--user-prefs", prefs, "--debug-file", debug_file],
                     self.environment(), stdout=self.log("orca-stdout"), stderr=self.log("orca-stderr"))
+
+    def output(self, name):
+        """What a program started with the log NAME has written there."""
+        with open(os.path.join(self.work, name + ".log"), "rb") as f:
+            return f.read().decode(errors="replace")
 
     def start_program(self, program, **extra):
         env = self.environment(QT_QPA_PLATFORM="xcb", **extra)

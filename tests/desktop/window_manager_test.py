@@ -1,12 +1,19 @@
 #!/usr/bin/python3
-"""The program under a real window manager (openbox or metacity) on Xvfb:
-both windows are centred frame and all, resizing the main window moves no
-control, and where the window manager honours the missing maximize button
-(metacity) it offers no maximize at all.
+"""The program under a real window manager on Xvfb, one row of the table
+below a run: both windows are centred frame and all; the main window and
+the instructions window become viewable as soon after the start and after
+the Help click as they do on the same display without a window manager;
+resizing the main window moves no control; where the window manager
+honours the missing maximize button it offers no maximize at all; and
+closing both windows ends the program.
 
     window_manager_test.py WM PROGRAM DUMP_FORM1
+
+Exits 77 (skipped) for a window manager that is not installed and that
+scripts/setup.sh leaves out, naming why.
 """
 
+import glob
 import os
 import subprocess
 import sys
@@ -15,7 +22,42 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from session import Session, fail  # noqa: E402
 
+# How each window manager is started as a desktop session starts it, and
+# whether it honours a window without a maximize button by offering no
+# maximize action. mutter runs as the X11 window manager and compositor;
+# xfwm4 without its compositor, as Xvfb has no vertical blank to sync to.
+WINDOW_MANAGERS = {
+    "openbox": {"argv": ["openbox"]},
+    "metacity": {"argv": ["metacity"], "no_maximize": True},
+    "xfwm4": {"argv": ["xfwm4", "--compositor=off"]},
+    "icewm": {"argv": ["icewm"]},
+    "fluxbox": {"argv": ["fluxbox"]},
+    # Debian's default configuration, without the banner it lays over the
+    # middle of the screen for its first three seconds.
+    "fvwm": {"argv": ["fvwm", "-c", "Read /usr/share/fvwm2/default-config/config", "-c", "DestroyFunc StartFunction"]},
+    "mutter": {"argv": ["mutter", "--x11", "--sm-disable"], "no_maximize": True},
+    # Plasma's window manager and its Breeze frame (without which it draws
+    # none) pull in some 140 packages, 170 MB, that nothing else needs, so
+    # scripts/setup.sh leaves them out; where both are installed the row runs.
+    "kwin_x11": {"argv": ["kwin_x11"],
+                 "needs": ["/usr/bin/kwin_x11", "/usr/lib/*/qt5/plugins/org.kde.kdecoration2/breezedecoration.so"],
+                 "packages": "kwin-x11 kwin-style-breeze"},
+}
+
+SKIPPED = 77
 MAXIMIZE = {"MAXIMIZE_HORZ", "MAXIMIZE_VERT"}
+# How much later than without a window manager a window may become
+# viewable: the window's thread must never wait for the window manager.
+LATER_AT_MOST = 0.100
+# Timings are taken more than once and the best kept, so that a moment of
+# load on a shared machine is not taken for the program waiting.
+TIMING_RUNS = 3
+
+
+def installed(wm):
+    """Whether all that a row of the table needs beyond scripts/setup.sh is
+    there."""
+    return all(glob.glob(path) for path in WINDOW_MANAGERS[wm].get("needs", []))
 
 
 def button_centre(session, dump_form1, name):
@@ -65,50 +107,134 @@ def check_resizing_moves_nothing(screen, window):
     screen.resize(window, width, height)
 
 
+class Run:
+    """One start of the program on the session's display: how long its two
+    windows took to become viewable, and that closing both ends it."""
+
+    def __init__(self, session, screen, program, help_button):
+        self.session, self.screen, self.help_button = session, screen, help_button
+        watch = screen.watch_new_windows()
+        started = time.monotonic()
+        self.process = session.start_program(program)
+        self.main_window, viewable = watch.wait_viewable("QUORVEL", self.process)
+        if self.main_window is None:
+            fail("the main window did not appear: " + session.program_output())
+        self.start_to_viewable = viewable - started
+
+    def click_help(self):
+        """The instructions window, once it is viewable, and how long after
+        the click that was. The main window is clicked where it has come to
+        rest: it may still be moving into the middle."""
+        self.screen.wait_still(self.main_window)
+        x, y, _, _ = self.screen.client(self.main_window)
+        watch = self.screen.watch_new_windows()
+        clicked = self.screen.click(x + self.help_button[0], y + self.help_button[1])
+        instructions, viewable = watch.wait_viewable("Instructions", self.process)
+        if instructions is None:
+            fail("Help/Pomoc opened no instructions window: " + self.session.program_output())
+        return instructions, viewable - clicked
+
+    def close(self, window, what):
+        self.screen.close(window)
+        if not self.screen.wait_gone(window):
+            fail(f"closing the {what} window left it on screen")
+
+    def close_both_and_end(self, instructions):
+        self.close(self.main_window, "main")
+        try:
+            self.process.wait(0.2)
+            fail("the program ended with its instructions window still open")
+        except subprocess.TimeoutExpired:
+            pass
+        self.close(instructions, "instructions")
+        try:
+            code = self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            fail("the program still runs after both its windows were closed")
+        if code != 0:
+            fail(f"the program ended with status {code}: {self.session.program_output()}")
+
+
+def timings(session, screen, program, help_button, runs):
+    """The best of several runs: start to viewable and Help click to
+    viewable, in seconds, the last run's windows left open."""
+    best_start = best_help = float("inf")
+    for attempt in range(runs):
+        run = Run(session, screen, program, help_button)
+        instructions, help_to_viewable = run.click_help()
+        best_start = min(best_start, run.start_to_viewable)
+        best_help = min(best_help, help_to_viewable)
+        if attempt < runs - 1:
+            run.close_both_and_end(instructions)
+    return run, instructions, best_start, best_help
+
+
+def check_timing(what, with_wm, without_wm, wm):
+    print(f"{what}: {with_wm * 1000:.0f} ms under {wm}, {without_wm * 1000:.0f} ms without a window manager")
+    if with_wm - without_wm > LATER_AT_MOST:
+        fail(f"{what} took {(with_wm - without_wm) * 1000:.0f} ms longer under {wm} than without a window manager")
+
+
 def main():
     wm, program, dump_form1 = sys.argv[1:4]
+    row = WINDOW_MANAGERS[wm]
+    if not installed(wm):
+        print(f"skipped: {wm} needs {row['packages']}, which scripts/setup.sh does not install")
+        sys.exit(SKIPPED)
     with Session() as session:
         session.start_x()
         session.start_bus()
         from x11 import Screen
 
         screen = Screen()
-        session.start_window_manager(wm)
-        deadline = time.monotonic() + 20
+        help_button = button_centre(session, dump_form1, "Command103")
+
+        # The same display without a window manager first: what the program
+        # takes by itself.
+        bare, bare_instructions, bare_start, bare_help = timings(session, screen, program, help_button, TIMING_RUNS)
+        bare.close_both_and_end(bare_instructions)
+
+        session.start_window_manager(*row["argv"])
         # Started as in a desktop session, where the window manager has long
         # finished starting when a program opens its first window.
-        while not (screen.window_manager_running() and screen.window_manager_answers()):
-            if time.monotonic() > deadline:
-                fail(f"{wm} did not start")
-            time.sleep(0.1)
+        if not screen.wait_window_manager_manages(20):
+            fail(f"{wm} did not start: " + session.output(row["argv"][0])[-2000:])
 
-        session.start_program(program)
+        run = Run(session, screen, program, help_button)
         main_window = screen.wait_settled("QUORVEL")
-        if main_window is None:
-            fail("the main window did not appear: " + session.program_output())
+        if main_window != run.main_window:
+            fail(f"{wm}: the main window did not come to rest")
         check_centred(screen, main_window, f"{wm}, main window")
-        main_actions = screen.allowed_actions(main_window)
-        print(f"{wm}, main window allows: {' '.join(main_actions)}")
-
+        # Alone on the screen: a window over it would show in its pixels.
         check_resizing_moves_nothing(screen, main_window)
 
-        x, y, _, _ = screen.client(main_window)
-        bx, by = button_centre(session, dump_form1, "Command103")
-        subprocess.run(["xdotool", "mousemove", str(x + bx), str(y + by), "click", "1"], check=True,
-                       env=session.environment())
-        instructions = screen.wait_settled("Instructions")
-        if instructions is None:
-            fail("Help/Pomoc opened no instructions window: " + session.program_output())
+        instructions, help_time = run.click_help()
+        if screen.wait_settled("Instructions") != instructions:
+            fail(f"{wm}: the instructions window did not come to rest")
         check_centred(screen, instructions, f"{wm}, instructions window")
+        main_actions = screen.allowed_actions(main_window)
         instructions_actions = screen.allowed_actions(instructions)
+        print(f"{wm}, main window allows: {' '.join(main_actions)}")
         print(f"{wm}, instructions window allows: {' '.join(instructions_actions)}")
-
-        if wm == "metacity":
+        if row.get("no_maximize"):
             for what, actions in (("main", main_actions), ("instructions", instructions_actions)):
                 if not actions:
-                    fail(f"metacity announced no allowed actions for the {what} window")
+                    fail(f"{wm} announced no allowed actions for the {what} window")
                 if MAXIMIZE & set(actions):
-                    fail(f"metacity offers maximize for the {what} window: {actions}")
+                    fail(f"{wm} offers maximize for the {what} window: {actions}")
+        run.close_both_and_end(instructions)
+
+        start = run.start_to_viewable
+        if start - bare_start > LATER_AT_MOST or help_time - bare_help > LATER_AT_MOST:
+            # Measured again only when the first run was slow: the best of
+            # several tells the program's waiting from the machine's load.
+            again, instructions, start_again, help_again = timings(session, screen, program, help_button,
+                                                                   TIMING_RUNS)
+            again.close_both_and_end(instructions)
+            start, help_time = min(start, start_again), min(help_time, help_again)
+        check_timing("start to viewable", start, bare_start, wm)
+        check_timing("Help click to viewable", help_time, bare_help, wm)
+        print(f"{wm}: closing both windows ended the program")
     print("ok")
 
 

@@ -1,11 +1,14 @@
 """What a window manager has made of the program's windows, read from the
 X server as any client can (python3-xlib): the client area's place and
 size, the frame extents the window manager announces, the actions it
-allows, and the pixels of the client area."""
+allows, and the pixels of the client area; and what a user or a window
+manager does to the windows (a click, closing them)."""
 
 import time
 
 from Xlib import X, display, error
+from Xlib.ext import xtest
+from Xlib.protocol import event
 
 
 class Screen:
@@ -29,14 +32,40 @@ class Screen:
         return bool(check) and self._property(self.d.create_resource_object("window", check[0]),
                                               "_NET_SUPPORTING_WM_CHECK") is not None
 
+    def wait_window_manager_manages(self, timeout):
+        """Whether a window manager, within the timeout, runs and has taken
+        charge of a window newly mapped (ICCCM's WM_STATE on it), as one
+        that has finished starting does."""
+        deadline = time.monotonic() + timeout
+        while not self.window_manager_running():
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.05)
+        # openbox names its check window before it takes charge of windows,
+        # and a window mapped in between is never managed: a fresh probe
+        # every half second.
+        while time.monotonic() < deadline:
+            probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
+            try:
+                probe.map()
+                self.d.flush()
+                given_up = min(deadline, time.monotonic() + 0.5)
+                while time.monotonic() < given_up:
+                    if self._property(probe, "WM_STATE") is not None:
+                        return True
+                    time.sleep(0.01)
+            finally:
+                probe.destroy()
+                self.d.sync()
+        return False
+
     def window_manager_answers(self, timeout=1.0):
         """Whether the window manager answers a frame request within the
         timeout, as one that has finished starting does. Its check window
         is up well before that: on a loaded two-core machine openbox took
-        longer than the program's one second to answer its first request."""
+        longer than a second to answer its first request."""
         probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
         try:
-            from Xlib.protocol import event
             request = event.ClientMessage(window=probe, client_type=self.atom("_NET_REQUEST_FRAME_EXTENTS"),
                                           data=(32, [0, 0, 0, 0, 0]))
             self.root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
@@ -110,6 +139,19 @@ class Screen:
             time.sleep(0.2)
         return None
 
+    def wait_still(self, window, still=0.25, timeout=10):
+        """Once the window's client area has not moved for a while (framed
+        or not)."""
+        deadline = time.monotonic() + timeout
+        last, since = None, time.monotonic()
+        while time.monotonic() < deadline:
+            now = self.client(window)
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= still:
+                return
+            time.sleep(0.02)
+
     def resize(self, window, width, height):
         window.configure(width=width, height=height)
         self.d.sync()
@@ -120,3 +162,85 @@ class Screen:
         data = image.data
         stride = len(data) // height
         return [bytes(data[row * stride:row * stride + width * 4]) for row in range(height)]
+
+    def watch_new_windows(self):
+        """The top-level windows created from now on, watched as they are
+        created and mapped: walking the whole tree to find one takes
+        python-xlib 80 ms under openbox."""
+        return NewWindows(self)
+
+    def click(self, x, y):
+        """Clicks the first button at (x, y) of the screen as the pointer
+        does (XTest); the time of the click."""
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        self.d.sync()
+        clicked = time.monotonic()
+        xtest.fake_input(self.d, X.ButtonPress, 1)
+        xtest.fake_input(self.d, X.ButtonRelease, 1)
+        self.d.sync()
+        return clicked
+
+    def close(self, window):
+        """Closes the window as its close box does: through the window
+        manager where one runs (_NET_CLOSE_WINDOW), otherwise by asking the
+        program itself, as a window manager would (WM_DELETE_WINDOW)."""
+        supported = self._property(self.root, "_NET_SUPPORTED") or []
+        if self.window_manager_running() and self.atom("_NET_CLOSE_WINDOW") in supported:
+            message = event.ClientMessage(window=window, client_type=self.atom("_NET_CLOSE_WINDOW"),
+                                          data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+            self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        else:
+            message = event.ClientMessage(window=window, client_type=self.atom("WM_PROTOCOLS"),
+                                          data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+            window.send_event(message)
+        self.d.sync()
+
+    def wait_gone(self, window, timeout=10):
+        """Whether the window is no longer viewable within the timeout."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    return True
+            except error.XError:
+                return True
+            time.sleep(0.02)
+        return False
+
+
+class NewWindows:
+    """The windows that are created as children of the root (as a program
+    creates its top-level windows, before a window manager takes them into
+    its frames) while it watches, on a connection of its own."""
+
+    def __init__(self, screen):
+        self.screen = screen
+        self.d = display.Display(screen.d.get_display_name())
+        self.d.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.d.sync()
+        self.created = []
+
+    def wait_viewable(self, title_prefix, process, timeout=20):
+        """The new window whose title starts so and the time it was first
+        seen viewable, looked for every few milliseconds; (None, None) if
+        it is not within the timeout or the process ends."""
+        deadline = time.monotonic() + timeout
+        wanted = self.screen.atom("_NET_WM_NAME"), self.screen.atom("UTF8_STRING")
+        try:
+            while time.monotonic() < deadline and process.poll() is None:
+                while self.d.pending_events():
+                    e = self.d.next_event()
+                    if e.type == X.CreateNotify:
+                        self.created.append(self.screen.d.create_resource_object("window", e.window.id))
+                for w in self.created:
+                    try:
+                        title = w.get_full_property(*wanted)
+                        if title is not None and title.value.decode().startswith(title_prefix) \
+                                and w.get_attributes().map_state == X.IsViewable:
+                            return w, time.monotonic()
+                    except error.XError:
+                        continue
+                time.sleep(0.002)
+            return None, None
+        finally:
+            self.d.close()

@@ -19,6 +19,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 prefix="$work/Moje programy/zażółć gęślą"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
+# The manifest names everything installed, links included: an uninstall by
+# it leaves nothing behind.
+find "$prefix" ! -type d | sort >"$work/installed"
+sort "$build/install_manifest.txt" >"$work/manifest"
+cmp -s "$work/installed" "$work/manifest" ||
+    fail "install_manifest.txt and the installed files differ: $(diff "$work/manifest" "$work/installed" | grep '^[<>]')"
+
 # Layout: one directory of the program's own, reached through bin/.
 [ -L "$prefix/bin/quorvel" ] || fail "bin/quorvel is not a link"
 [ "$(readlink -f "$prefix/bin/quorvel")" = "$(readlink -f "$prefix/lib/quorvel/quorvel")" ] || fail "bin/quorvel points elsewhere"
@@ -31,7 +38,41 @@ for size in 16 32 48 256; do
     [ -s "$icon" ] || fail "no $size px icon"
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the $size px icon has another size"
 done
-desktop-file-validate "$prefix/share/applications/org.quorvel.Quorvel.desktop" || fail "desktop entry"
+# 48 and 256 px drawn at their size, not the hand-drawn 16 and 32 px
+# pixels enlarged: the United States flag's 13 stripes, red first, each
+# whole across the row through its middle, and at 256 px the canton's 50
+# stars in rows of six and five. The layout is the 32 px icon's grid.
+/usr/bin/python3 - "$prefix/share/icons/hicolor" <<'PY' || fail "the 48 and 256 px icons are not drawn at their size"
+import subprocess, sys
+for size in (48, 256):
+    path = f"{sys.argv[1]}/{size}x{size}/apps/org.quorvel.Quorvel.png"
+    rgba = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
+    unit = size / 32
+    def at(x, y):
+        i = (int(y * unit) * size + int(x * unit)) * 4
+        return tuple(rgba[i:i + 3])
+    for stripe in range(11):  # those not hidden by the Polish flag
+        want = (255, 0, 0) if stripe % 2 == 0 else (255, 255, 255)
+        got = at(15.5, 4.5 + stripe)
+        assert got == want, f"{size} px: stripe {stripe + 1} is {got}, not {want}"
+    if size == 256:
+        stars = [(1 + (column + 0.5) * 9 / 11, 4 + (row + 0.5) * 7 / 9)
+                 for row in range(9) for column in range(row % 2, 11, 2)]
+        assert len(stars) == 50
+        for x, y in stars:
+            assert at(x, y) == (255, 255, 255), f"no star at {x:.2f}, {y:.2f} of the 32 px grid"
+        assert at(stars[0][0] + 9 / 11, stars[0][1]) == (0, 0, 128), "stars run into each other"
+print("48 and 256 px icons: 13 stripes; 50 stars at 256 px")
+PY
+svg="$prefix/share/icons/hicolor/scalable/apps/org.quorvel.Quorvel.svg"
+/usr/bin/python3 - "$svg" <<'PY' || fail "no scalable icon"
+import sys, xml.etree.ElementTree as tree
+root = tree.parse(sys.argv[1]).getroot()
+assert root.tag == "{http://www.w3.org/2000/svg}svg" and root.get("viewBox") == "0 0 32 32", root.attrib
+assert len(root) > 60, "the scalable icon draws too little"
+PY
+entry="$prefix/share/applications/org.quorvel.Quorvel.desktop"
+desktop-file-validate "$entry" || fail "desktop entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.quorvel.Quorvel.metainfo.xml" >/dev/null || fail "metainfo"
 
 # The installed program, started through the link, finds its recordings.
@@ -143,6 +184,26 @@ assert abs(polish - english) > 0.3, "the two recordings are too alike to tell ap
 sys.exit(0 if abs(heard - polish) < 0.15 else 1)
 PY
 }
+
+# Started as a desktop starts it from its menu: the entry's own Exec line,
+# field codes dropped, the installed bin/ on the PATH, and a window whose
+# WM_CLASS is what the entry names as its StartupWMClass, by which an X11
+# task bar matches the window to its launcher.
+exec_line=$(sed -n 's/^Exec=//p' "$entry" | sed 's/ *%[fFuUdDnNickvm]//g')
+[ -n "$exec_line" ] || fail "the desktop entry has no Exec line"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wm_class" ] || fail "the desktop entry names no StartupWMClass"
+# shellcheck disable=SC2086
+PATH="$prefix/bin:$PATH" in_session sh -c "exec $exec_line" >"$work/stdout" 2>"$work/stderr" &
+app=$!
+wait_window || fail "no window from the desktop entry's Exec=$exec_line: $(cat "$work/stderr")"
+shown_class=$(/usr/bin/python3 -c '
+import sys
+from Xlib import display
+print(display.Display().create_resource_object("window", int(sys.argv[1])).get_wm_class()[1])' "$main_window")
+[ "$shown_class" = "$wm_class" ] || fail "the window's WM_CLASS is $shown_class, the entry's StartupWMClass $wm_class"
+kill "$app"; wait "$app" 2>/dev/null || true; app=""
+echo "started from the desktop entry (Exec=$exec_line), WM_CLASS $shown_class as its StartupWMClass"
 
 plays_polish_of_housing "$prefix"
 echo "installed program found and played its recording"

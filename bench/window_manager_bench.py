@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+"""Help click to a viewable instructions window, under each window manager
+of the window-manager test's table that is installed, and without one: one
+Xvfb and one program start a window manager, then CLICKS Help clicks, the
+instructions window closed after each.
+
+Usage: bench/window_manager_bench.py [BUILD_DIR] [CLICKS]
+"""
+
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "desktop"))
+from session import Session  # noqa: E402
+from window_manager_test import WINDOW_MANAGERS, Run, button_centre, installed  # noqa: E402
+
+
+def help_clicks(build, wm, clicks):
+    """Milliseconds from each Help click to the instructions window being
+    viewable."""
+    with Session() as session:
+        session.start_x()
+        session.start_bus()
+        from x11 import Screen
+
+        screen = Screen()
+        help_button = button_centre(session, os.path.join(build, "tools", "quorvel_dump_form1"), "Command103")
+        if wm:
+            session.start_window_manager(*WINDOW_MANAGERS[wm]["argv"])
+            if not screen.wait_window_manager_manages(20):
+                raise SystemExit(f"{wm} did not start")
+        run = Run(session, screen, os.path.join(build, "quorvel"), help_button)
+        times = []
+        for _ in range(clicks):
+            instructions, took = run.click_help()
+            times.append(took * 1000)
+            run.close(instructions, "instructions")
+            # As a user would click again: not before the window has gone.
+            time.sleep(0.1)
+        run.close(run.main_window, "main")
+        return times
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    clicks = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    bare = help_clicks(build, None, clicks)
+    print(f"Help click to viewable, median of {clicks}:")
+    print(f"no window manager: median {statistics.median(bare):.1f} ms, worst {max(bare):.1f} ms")
+    slowest = 0.0
+    for wm in WINDOW_MANAGERS:
+        if not installed(wm):
+            print(f"{wm}: not installed")
+            continue
+        times = help_clicks(build, wm, clicks)
+        later = statistics.median(times) - statistics.median(bare)
+        slowest = max(slowest, later)
+        print(f"{wm}: median {statistics.median(times):.1f} ms, worst {max(times):.1f} ms, "
+              f"{later:+.1f} ms against none")
+    print(f"slowest window manager: {slowest:+.1f} ms against none")
+
+
+if __name__ == "__main__":
+    main()
