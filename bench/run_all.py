@@ -84,6 +84,8 @@ def main():
          idle("idle 10 s after a sentence was cut off", sound), "as the bare window"),
         ("10 s idle, the bare Qt window",
          idle("bare window idle 10 s", bare_idle), "—"),
+        ("a 200 MB wave file, the sound call on the UI thread, median",
+         f"{number(r'a 200 MB wave file: the call on the UI thread median ([0-9.]+) ms', sound):.3f} ms", "≪ 1 ms"),
         ("lookup of a 1 MB typed text, whole click, median",
          f"{number(r'click median ([0-9.]+) ms', sound):.2f} ms", "≤ 5 ms"),
         ("Help click to viewable instructions window, slowest window manager against none, median of 10",

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QtEndian>
@@ -345,6 +346,40 @@ int main(int argc, char** argv)
     std::printf("1 MB typed text (%lld characters held by Text2): click median %.3f ms, max %.3f; lookup alone median %.4f ms\n",
                 static_cast<long long>(text2->text().size()), median(clickTimes),
                 *std::max_element(clickTimes.begin(), clickTimes.end()), median(lookupTimes));
+
+    // A 200 MB wave file, as a user might put one at a recording's path: the
+    // call reads its header only, whatever follows.
+    {
+        QTemporaryDir dir;
+        QFile big(dir.filePath("big.wav"));
+        const quint32 dataBytes = 200u << 20;
+        QByteArray header("RIFF....WAVEfmt ................data....");
+        const auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, header.data() + at); };
+        put32(4, 36 + dataBytes);
+        put32(16, 16);
+        qToLittleEndian(quint16(1), header.data() + 20); // PCM
+        qToLittleEndian(quint16(1), header.data() + 22); // mono
+        put32(24, 22050);
+        put32(28, 44100);
+        qToLittleEndian(quint16(2), header.data() + 32);
+        qToLittleEndian(quint16(16), header.data() + 34);
+        put32(40, dataBytes);
+        if (big.open(QIODevice::WriteOnly) && big.write(header) == header.size() && big.resize(44 + dataBytes)) {
+            big.close();
+            std::vector<double> bigTimes;
+            const std::string path = (dir.path() + "\\big.wav").toStdString();
+            for (int i = 0; i < 20; ++i) {
+                const auto start = Clock::now();
+                platform::sndPlaySound(path, platform::SND_ASYNC | platform::SND_NODEFAULT);
+                bigTimes.push_back(msSince(start, Clock::now()));
+                wait(50);
+            }
+            std::string nothing = QCoreApplication::applicationDirPath().toStdString() + "\\no-such-file.wav";
+            modSound::PlaySoundFile(nothing);
+            std::printf("a 200 MB wave file: the call on the UI thread median %.3f ms, max %.3f\n", median(bigTimes),
+                        *std::max_element(bigTimes.begin(), bigTimes.end()));
+        }
+    }
 
     if (tone) {
         const std::vector<pid_t> loops = startBusyLoops();

@@ -148,7 +148,7 @@ public:
             return false;
         }
         const int fd = openRegularFile(unixPath(windowsPath));
-        std::unique_ptr<WaveDecoder> decoder = fd >= 0 ? WaveDecoder::open(sdlAndSndfile().sndfile, fd) : nullptr;
+        std::unique_ptr<WaveDecoder> decoder = fd >= 0 ? WaveDecoder::open(libraries().sndfile, fd) : nullptr;
         if (!decoder) {
             post(Request{Request::Stop, nullptr, generation});
             return false;
@@ -207,7 +207,7 @@ private:
 
     // Only called once loaded() has answered true. library_ is written once,
     // by the worker, before it sets libraryLoaded_ under the mutex.
-    const SoundLibraries& sdlAndSndfile() const { return *library_; }
+    const SoundLibraries& libraries() const { return *library_; }
     const SdlFunctions& sdl() const { return library_->sdl; }
 
     void work()

@@ -8,8 +8,11 @@
 //   mark     SUBJECT  ENTRY  Hook|Slash|Dot  SLOT  LEFT  TOP      (twips, list order)
 //   diacritic  LETTER (UTF-8)  BASE LETTER  Hook|Slash|Dot  BASE LEFT  TOP
 //                                            (twips, marks/diacritics.h)
+//   spoken   SUBJECT  ENTRY  English|Polish  SHOWN  SPOKEN
+//                                            (catalogue/spoken_forms.cpp)
 
 #include "catalogue/phrase_catalogue.h"
+#include "catalogue/spoken_forms.h"
 #include "marks/diacritics.h"
 
 #include <iostream>
@@ -60,5 +63,9 @@ int main()
     for (const quorvel::Diacritic& d : quorvel::kDiacritics)
         std::cout << "diacritic\t" << d.letter << '\t' << d.base << '\t' << kindName(d.kind) << '\t' << d.baseLeft
                   << '\t' << d.top << '\n';
+    for (const quorvel::SpokenForm& f : quorvel::spokenForms())
+        std::cout << "spoken\t" << f.subject << '\t' << f.entry << '\t'
+                  << (f.language == quorvel::Language::English ? "English" : "Polish") << '\t' << escaped(f.shown)
+                  << '\t' << escaped(f.spoken) << '\n';
     return std::cout.good() ? 0 : 1;
 }

@@ -47,6 +47,10 @@ END_MARK = "// END placement lists"
 
 DUMPS = ("quorvel_dump_catalogue_table", "quorvel_dump_form1")
 
+# (entry key, language, shown, spoken) of each text the recordings say in a
+# form of their own; read from the program by read_program().
+SPOKEN = []
+
 # Advance widths in pixels of Text2's face, for the printable ASCII
 # characters ' ' to '~'; read from the program by read_program().
 ADVANCE = {}
@@ -139,6 +143,8 @@ def read_program(build):
         elif kind == "mark" and len(fields) == 6:
             key = (int(fields[0]), int(fields[1]))
             lists.setdefault(key, []).append((fields[2], int(fields[3]), int(fields[4]), int(fields[5])))
+        elif kind == "spoken" and len(fields) == 5:
+            SPOKEN.append(((int(fields[0]), int(fields[1])), fields[2], unescape(fields[3]), unescape(fields[4])))
         elif kind == "diacritic" and len(fields) == 5 and fields[2] in KINDS:
             letter, base_letter, kind_name, base_left, top = fields[0], fields[1], fields[2], int(fields[3]), int(fields[4])
             DIACRITICS[letter] = (base_letter, kind_name, base_left, top)
@@ -291,6 +297,12 @@ def render_overview(rows):
         for r in rows:
             if r["key"][0] == s:
                 out.append(f"| {key_name(r['key'])} | {r['english']} | {r['diacritic']} |")
+    out += ["", "## Spoken forms", "",
+            "What a recording says where the synthesiser would read the shown text wrongly",
+            "(`catalogue/spoken_forms.cpp`); the boxes show the text as above.", "",
+            "| | language | shown | spoken |", "|---|---|---|---|"]
+    for key, language, shown, spoken in SPOKEN:
+        out.append(f"| {key_name(key)} | {language} | \"{shown}\" | \"{spoken}\" |")
     return "\n".join(out) + "\n"
 
 
