@@ -100,9 +100,9 @@ private slots:
         QFETCH(bool, classicInverse);
         test::ShownForm1 form;
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.findChild<QAbstractButton*>("Command6e")->click();
-        form.findChild<QWidget*>("Command1e")->setFocus();
-        auto* widget = form.findChild<QWidget*>(control);
+        form.ui().englishSubject[5]->click();
+        form.ui().englishSubject[0]->setFocus();
+        auto* widget = form.control(control.toStdString());
         const QImage unfocused = widget->grab().toImage();
         tabTo(qPrintable(control));
         const QImage focused = widget->grab().toImage();

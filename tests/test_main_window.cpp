@@ -323,7 +323,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, name);
         test::ShownForm1 form;
-        QCOMPARE(QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(button))->text(QAccessible::Name), name);
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.control(button.toStdString()))->text(QAccessible::Name), name);
     }
 
     // Text2 is read through its real letters, offset for offset, in Polish;
@@ -331,8 +331,8 @@ private slots:
     void polishBoxReadsItsRealLetters()
     {
         test::ShownForm1 form;
-        form.findChild<QAbstractButton*>("Command6e")->click();
-        auto* text2 = form.findChild<QLineEdit*>("Text2");
+        form.ui().englishSubject[5]->click();
+        auto* text2 = form.ui().Text2;
         QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(text2)->textInterface();
         QVERIFY(text);
         const QString real = QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?");
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(text->textAfterOffset(55, QAccessible::WordBoundary, &start, &end), QString());
         QCOMPARE(text->textBeforeOffset(5, QAccessible::WordBoundary, &start, &end), QStringLiteral("Mój "));
         QCOMPARE(text->textBeforeOffset(1, QAccessible::WordBoundary, &start, &end), QString());
-        QCOMPARE(QAccessible::queryAccessibleInterface(form.findChild<QLineEdit*>("Text1"))->textInterface()
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.ui().Text1)->textInterface()
                      ->attributes(0, &start, &end),
                  QStringLiteral("language:en;"));
 
@@ -369,7 +369,7 @@ private slots:
         test::ShownForm1 form;
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        auto* housing = form.findChild<QAbstractButton*>("Command6e");
+        QAbstractButton* housing = form.ui().englishSubject[5];
         housing->setFocus();
         QVERIFY(housing->hasFocus());
         const auto name = [&] { return QAccessible::queryAccessibleInterface(housing)->text(QAccessible::Name); };
@@ -379,7 +379,7 @@ private slots:
         QTest::keyClick(housing, Qt::Key_Space);
         QVERIFY(name().startsWith(QStringLiteral("HOUSING: ")));
         QVERIFY(!name().contains(QStringLiteral("kitchen sink")));
-        form.findChild<QWidget*>("Command6p")->setFocus();
+        form.ui().polishSubject[5]->setFocus();
         QCOMPARE(name(), QStringLiteral("HOUSING"));
         QCOMPARE(housing->accessibleName(), QString());
 
