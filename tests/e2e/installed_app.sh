@@ -214,3 +214,22 @@ renamed="$work/Moje programy/zażółć\\gęślą"
 mv "$prefix" "$renamed"
 plays_polish_of_housing "$renamed"
 echo "and so it did from a directory whose name holds a backslash"
+
+# The wave files that once killed the program at the Polish click (256
+# channels and its multiples, which SDL counts as none; 256 channels as
+# AIFF; a chunk of odd length followed, where a reader that ignores the pad
+# byte looks, by a format of no channels), each put in the place of 6.1's
+# Polish recording: the installed program plays or refuses it, and goes on.
+for broken in channels_256.wav channels_8704.wav channels_256_aiff.wav odd_chunk_then_unpadded_zero_channels.wav; do
+    cp "$repo/tests/fuzz/found/$broken" "$renamed/lib/quorvel/WP6.wav"
+    in_session SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$renamed/bin/quorvel" >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    wait_window || fail "no window: $(cat "$work/stderr")"
+    click_button Command6e 1
+    click_button Command102 1
+    click_button Command102 1
+    sleep 0.5
+    kill -0 "$app" 2>/dev/null || fail "the program died when 6.1's Polish recording was $broken: $(cat "$work/stderr")"
+    kill "$app"; wait "$app" 2>/dev/null || true; app=""
+done
+echo "and survived every wave file that once crashed it"
