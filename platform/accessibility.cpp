@@ -229,9 +229,13 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
 // the name is sent again, as text, on Qt's own connection to the
 // accessibility bus ("a11y"): from the program, as all its events are, for
 // the object path Qt gives the control. A Qt that sends the name right would
-// do no harm: Orca passes over a change to the name it already has.
+// do no harm: Orca passes over a change to the name it already has. With no
+// screen reader about, Qt's accessibility is not active and nothing is sent:
+// merely asking for the connection would start Qt's D-Bus thread.
 void sendNameAsText(QWidget* control)
 {
+    if (!QAccessible::isActive())
+        return;
     QDBusConnection bus(QStringLiteral("a11y"));
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
     if (!bus.isConnected() || !iface)
