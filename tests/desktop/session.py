@@ -246,7 +246,11 @@ class Session:
                 left.append(name)
         self.groups = []
         strays = []
-        for variable, value in (("DBUS_SESSION_BUS_ADDRESS", self.bus), ("DISPLAY", self.display)):
+        # By the session's own runtime directory, which no other session
+        # shares: a display number is taken again by the next Xvfb as soon
+        # as this one has ended, and a test running beside this one may
+        # already have its programs on it.
+        for variable, value in (("DBUS_SESSION_BUS_ADDRESS", self.bus), ("XDG_RUNTIME_DIR", self.runtime)):
             if not value:
                 continue
             deadline = time.monotonic() + 5
