@@ -14,6 +14,9 @@ class MonitorRecorder {
 public:
     // Starts recording and records a tenth of a second, so the recording is
     // running by the time anything plays. False when parec cannot record.
+    // A null sink that nothing plays to renders, and so its monitor
+    // delivers, in blocks of about two seconds: the first block may take
+    // that long, and longer on a loaded machine.
     bool start(const QString& sink)
     {
         parec_.start(QStringLiteral("parec"),
@@ -21,7 +24,7 @@ public:
                       "--channels=1", "--latency-msec=10"});
         if (!parec_.waitForStarted())
             return false;
-        while (samples_.size() < kMonitorRate * 2 / 10 && parec_.waitForReadyRead(2000))
+        while (samples_.size() < kMonitorRate * 2 / 10 && parec_.waitForReadyRead(6000))
             samples_ += parec_.readAllStandardOutput();
         return !samples_.isEmpty();
     }
@@ -38,7 +41,7 @@ public:
     QByteArray after(qsizetype offset, qsizetype ms)
     {
         const qsizetype wanted = offset + kMonitorRate * 2 * ms / 1000;
-        while (samples().size() < wanted && parec_.waitForReadyRead(3000)) {
+        while (samples().size() < wanted && parec_.waitForReadyRead(6000)) {
         }
         return samples_.mid(offset, wanted - offset);
     }
@@ -47,7 +50,7 @@ public:
     QByteArray finish(qsizetype ms)
     {
         const qsizetype wanted = samples().size() + kMonitorRate * 2 * ms / 1000;
-        while (samples_.size() < wanted && parec_.waitForReadyRead(3000))
+        while (samples_.size() < wanted && parec_.waitForReadyRead(6000))
             samples_ += parec_.readAllStandardOutput();
         parec_.kill();
         parec_.waitForFinished();
