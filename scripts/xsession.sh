@@ -5,12 +5,15 @@
 # start_xvfb SCALE: a private display, exported as DISPLAY, and a private
 # runtime directory for the programs of the session. The server itself
 # picks a free display number and writes it once it accepts connections,
-# so two sessions never meet on one display. end_session ends both.
+# so two sessions never meet on one display. end_session ends both. Without
+# -noreset the server resets when its last client leaves, and a program
+# started just after another has ended finds no display for a moment (on a
+# loaded machine long enough to fail).
 start_xvfb() {
     session_scale=$1
     session_runtime=$(mktemp -d)
     display_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$((1024 * $1))x$((768 * $1))x24" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$((1024 * $1))x$((768 * $1))x24" -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
         if [ "$(wc -l <"$display_file")" -ge 1 ]; then

@@ -121,10 +121,11 @@ class Session:
 
     def start_x(self, width=1024, height=768):
         """An Xvfb of its own; the server picks a free display and names it
-        once it accepts connections."""
+        once it accepts connections. It does not reset when its last client
+        leaves, which would leave the next program no display for a moment."""
         read, write = os.pipe()
         self._start("Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
-                             "-nolisten", "tcp"],
+                             "-nolisten", "tcp", "-noreset"],
                     self.environment(), pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=self.log("Xvfb"))
         os.close(write)
         number = b""
