@@ -40,7 +40,6 @@ std::optional<SoundLibraries> loadSoundLibraries()
         && resolve(sdl, "SDL_NewAudioStream", s.NewAudioStream)
         && resolve(sdl, "SDL_AudioStreamPut", s.AudioStreamPut)
         && resolve(sdl, "SDL_AudioStreamGet", s.AudioStreamGet)
-        && resolve(sdl, "SDL_AudioStreamAvailable", s.AudioStreamAvailable)
         && resolve(sdl, "SDL_AudioStreamFlush", s.AudioStreamFlush)
         && resolve(sdl, "SDL_FreeAudioStream", s.FreeAudioStream)
         && resolve(sdl, "SDL_TLSCleanup", s.TLSCleanup);

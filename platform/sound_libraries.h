@@ -30,7 +30,6 @@ struct SdlFunctions {
     decltype(&SDL_NewAudioStream) NewAudioStream;
     decltype(&SDL_AudioStreamPut) AudioStreamPut;
     decltype(&SDL_AudioStreamGet) AudioStreamGet;
-    decltype(&SDL_AudioStreamAvailable) AudioStreamAvailable;
     decltype(&SDL_AudioStreamFlush) AudioStreamFlush;
     decltype(&SDL_FreeAudioStream) FreeAudioStream;
     decltype(&SDL_TLSCleanup) TLSCleanup;
