@@ -613,12 +613,19 @@ private slots:
         // Also closed when a step fails, so that the next row has its own.
         auto closeOnFailure = qScopeGuard([] { closeSoundDevice(); });
         for (const Step& step : steps) {
+            const qsizetype written = output.size();
             const auto start = Clock::now();
             const bool started = sndPlaySound(step.path.toStdString(), kFlags);
             // A hang detector, not a timing test.
             QVERIFY2(Clock::now() - start < std::chrono::seconds(1), qPrintable(step.path));
             QCOMPARE(started, fileNamed(step.path.section('\\', -1)).tone != 0);
             QCOMPARE(soundIsPlaying(), started);
+            // A sound starts once the worker has a device for it, which a
+            // loaded machine (two cores, a sanitizer build) can delay by a
+            // good part of a step: the step's time runs from its first
+            // buffer, as a listener's would.
+            for (int i = 0; started && i < 2000 && output.size() == written; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::this_thread::sleep_for(std::chrono::milliseconds(step.waitMs));
         }
         // Every row ends in silence, and then no device is left writing:
