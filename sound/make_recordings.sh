@@ -1,8 +1,10 @@
 #!/bin/sh
 # Usage: make_recordings.sh LIST DIRECTORY ESPEAK [SOX [FESTIVAL]]
-# Speaks the lines of LIST ("file<TAB>voice<TAB>text", as printed by
-# quorvel_dump_catalogue) into DIRECTORY/file, as many at a time as there
-# are processors. A voice is "espeak-ng:NAME" (spoken by ESPEAK) or
+# Speaks the recording records of LIST, the catalogue as
+# quorvel_dump_catalogue prints it ("recording<TAB>file<TAB>voice<TAB>text",
+# a backslash, tab or line break in a field written as \\, \t or \n;
+# other records are not read), into DIRECTORY/file, as many at a time as
+# there are processors. A voice is "espeak-ng:NAME" (spoken by ESPEAK) or
 # "festival:NAME" (spoken by FESTIVAL, default festival, through
 # speak_festival.scm beside this script).
 #
@@ -25,13 +27,25 @@
 # voice. Only what this script has just spoken is trimmed.
 set -eu
 
-# One line: its fields, where its file goes, and the hash its record wants.
+# A field as written: printf's %b undoes exactly the dump's three escapes,
+# since every other backslash is doubled. The x keeps a final line break,
+# which a command substitution would drop.
+unescape() {
+    unescaped=$(printf "%bx" "$1")
+    unescaped=${unescaped%x}
+}
+
+# One record: its fields, where its file goes, and the hash its record wants.
 parse() {
     tab=$(printf "\t")
-    file=${1%%"$tab"*}
-    rest=${1#*"$tab"}
-    voice=${rest%%"$tab"*}
-    text=${rest#*"$tab"}
+    rest=${1#recording"$tab"}
+    unescape "${rest%%"$tab"*}"
+    file=$unescaped
+    rest=${rest#*"$tab"}
+    unescape "${rest%%"$tab"*}"
+    voice=$unescaped
+    unescape "${rest#*"$tab"}"
+    text=$unescaped
     target=$directory/$file
     record=$target.spoken
     part=$target.part
@@ -103,7 +117,7 @@ pending=$directory/.recordings-pending.$$
 trap 'rm -f "$kept" "$pending"' EXIT
 export directory espeak sox kept pending
 
-tr '\n' '\0' <"$list" | xargs -0 -P "$jobs" -n 1 sh "$script" --line
+awk -F "$(printf "\t")" '$1 == "recording"' "$list" | tr '\n' '\0' | xargs -0 -P "$jobs" -n 1 sh "$script" --line
 
 if [ -s "$pending" ]; then
     # festival takes half a second to load a voice, longer than most
@@ -111,9 +125,11 @@ if [ -s "$pending" ]; then
     # 22050 Hz like espeak-ng: the HTS voice speaks at 32 kHz, which makes
     # the files half as large again for what speech has above 11 kHz.
     tab=$(printf "\t")
-    for voice in $(cut -f 2 "$pending" | sort -u); do
-        count=$(awk -F "$tab" -v v="$voice" '$2 == v' "$pending" | wc -l)
-        awk -F "$tab" -v v="$voice" -v d="$directory" '$2 == v { print d "/" $1 ".part" }' "$pending" | tr '\n' '\0' |
+    # A record's fields: recording, file, voice, text. Voices and file names
+    # hold no escapes.
+    for voice in $(cut -f 3 "$pending" | sort -u); do
+        count=$(awk -F "$tab" -v v="$voice" '$3 == v' "$pending" | wc -l)
+        awk -F "$tab" -v v="$voice" -v d="$directory" '$3 == v { print d "/" $2 ".part" }' "$pending" | tr '\n' '\0' |
             xargs -0 -P "$jobs" -n $(((count + jobs - 1) / jobs)) \
                 "$festival" --script "$(dirname "$script")/speak_festival.scm" "${voice#festival:}" 22050
     done

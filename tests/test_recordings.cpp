@@ -55,10 +55,15 @@ bool writeFile(const QString& path, const QByteArray& content)
 }
 
 // Runs sound/make_recordings.sh on the lines ("file<TAB>voice<TAB>text"),
-// into directory, the way the build does; what it prints goes to *output.
+// into directory, the way the build does: as recording records of the
+// catalogue dump, between records of other kinds, which it passes over.
+// What it prints goes to *output.
 bool speak(const QString& directory, const QStringList& lines, const QString& sox, QString* output = nullptr)
 {
-    if (!writeFile(directory + "/list.txt", lines.join('\n').toUtf8() + "\n"))
+    QByteArray list = "subject\t1\tFIRST\tPIERWSZY\t1\n";
+    for (const QString& line : lines)
+        list += "recording\t" + line.toUtf8() + "\nentry\t1\t1\tA sentence.\tZdanie.\tZdanie.\n";
+    if (!writeFile(directory + "/list.txt", list))
         return false;
     QStringList arguments{QUORVEL_SOURCE_DIR "/sound/make_recordings.sh", directory + "/list.txt", directory,
                           QUORVEL_ESPEAK};
@@ -230,6 +235,36 @@ private slots:
             QCOMPARE(linesNaming(output, "WE3.wav"), 1);
             QVERIFY2(output.contains("did not make"), qPrintable(output));
         }
+    }
+
+    // The catalogue dump writes a backslash, tab or line break in a text as
+    // \\, \t or \n; the script speaks the text itself, and keys its record
+    // to it, so a record written before the dump escaped anything still
+    // matches. The oracle is the record's documented form: sha256 of
+    // "VOICE<TAB>TEXT<LF>".
+    void recordingTextsAreUnescaped_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << "Hello." << "Hello.";
+        QTest::newRow("a backslash") << R"(Back\\slash.)" << R"(Back\slash.)";
+        QTest::newRow("a tab and a line break") << R"(One,\ttwo,\nthree.)" << "One,\ttwo,\nthree.";
+        QTest::newRow("escapes printf would read") << R"(\\c\\0101\\x41)" << R"(\c\0101\x41)";
+    }
+
+    void recordingTextsAreUnescaped()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, text);
+        if (QString(QUORVEL_ESPEAK).isEmpty())
+            QSKIP("needs espeak-ng");
+        QTemporaryDir directory;
+        QVERIFY(speak(directory.path(), "WE1.wav\tespeak-ng:en-us\t" + written, QString()));
+        const QByteArray wanted =
+            QCryptographicHash::hash(("espeak-ng:en-us\t" + text + "\n").toUtf8(), QCryptographicHash::Sha256).toHex();
+        const QList<QByteArray> record = contentOf(directory.path() + "/WE1.wav.spoken").trimmed().split(' ');
+        QCOMPARE(record.size(), 2);
+        QCOMPARE(record[0], wanted);
     }
 
     // The Polish recordings are spoken from what a reader says: the real

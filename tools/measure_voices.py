@@ -2,8 +2,9 @@
 """Scores the English voices on the phrasebook's own sentences.
 
 Each candidate voice speaks the 64 English recordings (the texts the build
-speaks, from quorvel_dump_catalogue); pocketsphinx with its US English model
-(Debian's pocketsphinx and pocketsphinx-en-us) then writes down what it
+speaks, from the recording records of quorvel_dump_catalogue); pocketsphinx
+with its US English model (Debian's pocketsphinx and pocketsphinx-en-us)
+then writes down what it
 hears, and the word error rate against the sentence says how intelligible
 the voice is: a listener's machine stand-in, the same for every voice.
 
@@ -76,9 +77,12 @@ def distance(a, b):
 
 
 def english_lines(build):
-    dump = build / "sound" / "quorvel_dump_catalogue"
+    """(file, voice, text) of each English recording, from the catalogue
+    dump's recording records; no English text holds a tab or backslash."""
+    dump = build / "tools" / "quorvel_dump_catalogue"
     out = subprocess.run([str(dump)], capture_output=True, check=True, text=True).stdout
-    return [line.split("\t") for line in out.splitlines() if line.startswith("WE")]
+    records = (line.split("\t") for line in out.splitlines())
+    return [fields[1:] for fields in records if fields[0] == "recording" and fields[1].startswith("WE")]
 
 
 def installed(voice):
@@ -103,7 +107,7 @@ def speak(voice, lines, directory):
     start = time.monotonic()
     if engine in ("espeak-ng", "festival"):
         listing = directory / "list.txt"
-        listing.write_text("".join(f"{f}\t{voice}\t{t}\n" for f, _, t in lines), encoding="utf-8")
+        listing.write_text("".join(f"recording\t{f}\t{voice}\t{t}\n" for f, _, t in lines), encoding="utf-8")
         subprocess.run(["taskset", "-c", CPUS, "sh", str(ROOT / "sound" / "make_recordings.sh"), str(listing),
                         str(directory), shutil.which("espeak-ng") or "espeak-ng", shutil.which("sox") or "",
                         shutil.which("festival") or "festival"], check=True)

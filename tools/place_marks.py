@@ -26,7 +26,7 @@ tool's staleness check as well.
 
 The texts, the subject table, the lists as they are and the table of
 diacritics (marks/diacritics.h) come from what the program holds, printed by
-tools/dump_catalogue_table.cpp; the advance widths from Text2's face as the
+tools/dump_catalogue.cpp; the advance widths from Text2's face as the
 window sets it, printed by tools/dump_form1.cpp.  The tool first brings both
 up to date in the build tree (--build, by default build/ of the source tree);
 --built uses them as they are, as the test suite does, which runs after the
@@ -45,7 +45,7 @@ OVERVIEW = ROOT / "catalogue" / "CATALOGUE.md"
 BEGIN_MARK = "// BEGIN placement lists (tools/place_marks.py --write)"
 END_MARK = "// END placement lists"
 
-DUMPS = ("quorvel_dump_catalogue_table", "quorvel_dump_form1")
+DUMPS = ("quorvel_dump_catalogue", "quorvel_dump_form1")
 
 # (entry key, language, shown, spoken) of each text the recordings say in a
 # form of their own; read from the program by read_program().
@@ -129,7 +129,7 @@ def read_program(build):
     """The rows, and every list as the program holds it, keyed by entry;
     fills in SUBJECTS and ADVANCE."""
     rows, lists = [], {}
-    for record in run_dump(build, "quorvel_dump_catalogue_table"):
+    for record in run_dump(build, "quorvel_dump_catalogue"):
         kind, fields = record[0], record[1:]
         if kind == "subject" and len(fields) == 4:
             SUBJECTS.append((int(fields[0]), unescape(fields[1]), unescape(fields[2]), int(fields[3])))
@@ -149,6 +149,8 @@ def read_program(build):
             letter, base_letter, kind_name, base_left, top = fields[0], fields[1], fields[2], int(fields[3]), int(fields[4])
             DIACRITICS[letter] = (base_letter, kind_name, base_left, top)
             SERVES[(kind_name, base_letter)] = (letter, base_left)
+        elif kind == "recording" and len(fields) == 3:
+            pass  # what the recordings say: the build speaks them
         else:
             raise DataError(f"unexpected record from the catalogue dump: {record}")
     for record in run_dump(build, "quorvel_dump_form1"):

@@ -1,7 +1,12 @@
-// Prints the phrase catalogue as the program holds it, for tools that check
-// or generate data from it (tools/place_marks.py): one record a line, fields
-// separated by tabs, a backslash, tab or line break inside a text written
-// as \\, \t or \n.
+// Prints the phrase catalogue as the program holds it, for the tools that
+// generate data from it (tools/place_marks.py) and the build step that
+// speaks the recordings (sound/make_recordings.sh): one record a line,
+// fields separated by tabs, a backslash, tab or line break inside a text
+// written as \\, \t or \n.
+//
+//   quorvel_dump_catalogue [--english-voice ENGINE:VOICE]
+//                          (the voice of the English recordings; default
+//                           espeak-ng:en-us)
 //
 //   subject  NUMBER  ENGLISH CAPTION  POLISH CAPTION  ENTRY COUNT
 //   entry    SUBJECT  ENTRY  ENGLISH  POLISH (ASCII)  POLISH WITH DIACRITICS (UTF-8)
@@ -10,6 +15,11 @@
 //                                            (twips, marks/diacritics.h)
 //   spoken   SUBJECT  ENTRY  English|Polish  SHOWN  SPOKEN
 //                                            (catalogue/spoken_forms.cpp)
+//   recording  FILE  ENGINE:VOICE  TEXT     (each of the 128 wave files: its
+//                                            name in the application
+//                                            directory, its voice as
+//                                            make_recordings.sh knows them,
+//                                            what it says)
 
 #include "catalogue/phrase_catalogue.h"
 #include "catalogue/spoken_forms.h"
@@ -47,8 +57,16 @@ const char* kindName(quorvel::MarkKind kind)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::string englishVoice = "espeak-ng:en-us";
+    if (argc == 3 && std::string_view(argv[1]) == "--english-voice") {
+        englishVoice = argv[2];
+    } else if (argc != 1) {
+        std::cerr << "usage: " << argv[0] << " [--english-voice ENGINE:VOICE]\n";
+        return 2;
+    }
+
     for (const quorvel::Subject& s : quorvel::subjects())
         std::cout << "subject\t" << s.number << '\t' << escaped(s.englishCaption) << '\t' << escaped(s.polishCaption)
                   << '\t' << s.entryCount << '\n';
@@ -67,5 +85,15 @@ int main()
         std::cout << "spoken\t" << f.subject << '\t' << f.entry << '\t'
                   << (f.language == quorvel::Language::English ? "English" : "Polish") << '\t' << escaped(f.shown)
                   << '\t' << escaped(f.spoken) << '\n';
+    for (const quorvel::PhraseEntry& e : catalogue.entries()) {
+        // Dropping the leading backslash gives the name in the directory.
+        std::cout << "recording\t" << escaped(e.englishWaveFile().substr(1)) << '\t' << escaped(englishVoice) << '\t'
+                  << escaped(quorvel::spokenText(e, quorvel::Language::English)) << '\n';
+        // espeak-ng is the one Polish voice Debian has. It reads the
+        // diacritic text: from the plain letters it says "Byl ... mily" for
+        // "Był ... miły" and drops the nasal of "imię".
+        std::cout << "recording\t" << escaped(e.polishWaveFile().substr(1)) << "\tespeak-ng:pl\t"
+                  << escaped(quorvel::spokenText(e, quorvel::Language::Polish)) << '\n';
+    }
     return std::cout.good() ? 0 : 1;
 }
