@@ -15,7 +15,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "desktop"))
 from session import Session  # noqa: E402
-from window_manager_test import WINDOW_MANAGERS, Run, button_centre, installed  # noqa: E402
+from form1 import Form1Layout  # noqa: E402
+from window_manager_test import WINDOW_MANAGERS, Run, installed  # noqa: E402
 
 
 def help_clicks(build, wm, clicks):
@@ -27,7 +28,7 @@ def help_clicks(build, wm, clicks):
         from x11 import Screen
 
         screen = Screen()
-        help_button = button_centre(session, os.path.join(build, "tools", "quorvel_dump_form1"), "Command103")
+        help_button = Form1Layout(os.path.join(build, "tools", "quorvel_dump_form1")).centre("Command103")
         if wm:
             session.start_window_manager(*WINDOW_MANAGERS[wm]["argv"])
             if not screen.wait_window_manager_manages(20):

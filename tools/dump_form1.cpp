@@ -1,5 +1,5 @@
 // Prints the main window as the program builds it, for scripts that drive
-// the real program (scripts/xsession.sh) and tools that place text
+// the real program (tests/desktop/form1.py) and tools that place text
 // (tools/place_marks.py): the start-up that main() runs, on the offscreen
 // platform, so no display is needed. One record a line, tab-separated:
 //

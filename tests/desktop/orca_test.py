@@ -25,7 +25,7 @@ import time
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from session import Session, fail  # noqa: E402
+from session import Session, fail, wait_for, wait_or_fail  # noqa: E402
 
 # Orca's doubleClickTimeout (0.5 s), with a margin.
 ORCA_DOUBLE_CLICK = 0.7
@@ -138,13 +138,10 @@ class Speech:
     def wait(self, what, mark, accept, timeout=20):
         """The first utterance since mark that accept takes; key echoes
         ("tab", "space") are passed over."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            for text in self.since(mark):
-                if accept(text):
-                    return text
-            time.sleep(0.02)
-        fail(f"{what}: Orca said {self.since(mark)!r}")
+        found = wait_for(lambda: next(((text,) for text in self.since(mark) if accept(text)), None), timeout, 0.02)
+        if found is None:
+            fail(f"{what}: Orca said {self.since(mark)!r}")
+        return found[0]
 
 
 def main():
@@ -157,11 +154,7 @@ def main():
         from x11 import Screen
 
         screen = Screen()
-        deadline = time.monotonic() + 20
-        while not screen.window_manager_running():
-            if time.monotonic() > deadline:
-                fail("openbox did not start")
-            time.sleep(0.05)
+        wait_or_fail("openbox", screen.window_manager_running)
         session.start_sound_server()
         session.start_speech_server()
         session.start_orca(speech.path)

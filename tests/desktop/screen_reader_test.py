@@ -17,10 +17,9 @@ window is an active dialog whose labels read as their texts.
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from session import Session, fail  # noqa: E402
+from session import Session, fail, wait_or_fail  # noqa: E402
 
 # Own copies, as independent oracles, of what the program must announce.
 POLISH_6_1 = "Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"
@@ -28,16 +27,6 @@ POLISH_USAGE = "Przyciśnij na jednym z tematów i kiedy tekst się pojawi to mo
 ENGLISH_USAGE = "it means that the dialogue continues."
 # The roles AT-SPI gives top-level windows.
 WINDOW_ROLES = ("frame", "dialog", "window", "alert")
-
-
-def wait_for(what, probe, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.1)
-    fail(f"{what} did not appear")
 
 
 def main():
@@ -56,9 +45,9 @@ def main():
         from x11 import Screen
 
         screen = Screen()
-        wait_for("openbox", screen.window_manager_running)
+        wait_or_fail("openbox", screen.window_manager_running)
         session.start_program(program)
-        wait_for("the main window", lambda: screen.wait_settled("QUORVEL"))
+        wait_or_fail("the main window", lambda: screen.wait_settled("QUORVEL"))
 
         import pyatspi
 
@@ -91,10 +80,10 @@ def main():
         def has(node, state):
             return node.getState().contains(state)
 
-        main_window = wait_for("the main window's accessible", lambda: window("QUORVEL"))
+        main_window = wait_or_fail("the main window's accessible", lambda: window("QUORVEL"))
         if main_window.getRoleName() not in WINDOW_ROLES:
             fail(f"the main window is a {main_window.getRoleName()}")
-        wait_for("the main window active", lambda: has(main_window, pyatspi.STATE_ACTIVE))
+        wait_or_fail("the main window active", lambda: has(main_window, pyatspi.STATE_ACTIVE))
 
         def focused():
             for node in descendants(main_window):
@@ -113,7 +102,7 @@ def main():
                 now = focused()
                 return now if now is not None and now != previous else None
 
-            return wait_for("the focus after Tab", moved, 10)
+            return wait_or_fail("the focus after Tab", moved, 10)
 
         def window_of(node, what):
             """A screen reader takes the nearest ancestor with a window role
@@ -168,7 +157,7 @@ def main():
             fail("a mark takes the focus before any entry is shown")
 
         press("HOUSING")
-        polish_box = wait_for("Text2's description", lambda: next(
+        polish_box = wait_or_fail("Text2's description", lambda: next(
             (n for n in descendants(main_window)
              if n.getRoleName() == "text" and n.description == POLISH_6_1), None), 10)
         after = walk("after HOUSING")
@@ -181,10 +170,10 @@ def main():
             fail(f"{len(after)} stops after HOUSING, {len(before)} before: 6.1 shows two marks")
 
         press("Help/Pomoc")
-        instructions = wait_for("the instructions window", lambda: window("Instructions"))
+        instructions = wait_or_fail("the instructions window", lambda: window("Instructions"))
         if instructions.getRoleName() != "dialog":
             fail(f"the instructions window is a {instructions.getRoleName()}")
-        wait_for("the instructions window active", lambda: has(instructions, pyatspi.STATE_ACTIVE))
+        wait_or_fail("the instructions window active", lambda: has(instructions, pyatspi.STATE_ACTIVE))
         labels = [n for n in descendants(instructions) if n.getRoleName() == "label"]
         print("instructions: " + "; ".join(f"{n.name[:40]!r}, {n.description[:40]!r}" for n in labels))
         if len(labels) != 2:

@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+import processes
+
 _PR_SET_PDEATHSIG = 1
 
 
@@ -29,41 +31,17 @@ def _die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-def _alive_in_group(pgid):
-    """Processes of the group that still run (zombies have ended)."""
-    alive = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        fields = stat[stat.rindex(")") + 2:].split()
-        if int(fields[2]) == pgid and fields[0] != "Z":
-            alive.append(int(entry))
-    return alive
-
-
-def _using(variable, value):
-    """Running processes, other than this one, started with this setting:
-    whatever escaped its group, a bus autolaunched by a client among them."""
-    wanted = f"{variable}={value}".encode()
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit() or int(entry) == os.getpid():
-            continue
-        try:
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                environ = f.read().split(b"\0")
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        if wanted in environ and stat[stat.rindex(")") + 2] != "Z":
-            found.append(int(entry))
-    return found
+def wait_for(probe, timeout, interval=0.05):
+    """What probe returns once it returns something true, asked every
+    interval and once more at the timeout; None if it never does."""
+    deadline = time.monotonic() + timeout
+    while True:
+        found = probe()
+        if found:
+            return found
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
 
 
 class Session:
@@ -171,11 +149,8 @@ class Session:
                                    "--load=module-always-sink"],
                     self.environment(PULSE_RUNTIME_PATH=pulse, PULSE_STATE_PATH=os.path.join(self.work, "pulse-state")),
                     stdout=subprocess.DEVNULL, stderr=self.log("pulseaudio"))
-        deadline = time.monotonic() + 20
-        while not os.path.exists(socket):
-            if time.monotonic() > deadline:
-                raise RuntimeError("the sound server did not start")
-            time.sleep(0.05)
+        if not wait_for(lambda: os.path.exists(socket), 20):
+            raise RuntimeError("the sound server did not start")
 
     def start_speech_server(self):
         """speech-dispatcher in the foreground, so that it ends with the
@@ -186,11 +161,8 @@ class Session:
         self._start("speech-dispatcher", ["speech-dispatcher", "--run-single", "--timeout", "0",
                                           "--log-dir", self.work],
                     self.environment(), stdout=subprocess.DEVNULL, stderr=self.log("speech-dispatcher"))
-        deadline = time.monotonic() + 20
-        while not os.path.exists(socket):
-            if time.monotonic() > deadline:
-                raise RuntimeError("speech-dispatcher did not start")
-            time.sleep(0.05)
+        if not wait_for(lambda: os.path.exists(socket), 20):
+            raise RuntimeError("speech-dispatcher did not start")
 
     def start_orca(self, debug_file):
         """Orca with an empty preferences directory and its debug log in
@@ -214,8 +186,12 @@ class Session:
             return f.read().decode(errors="replace")
 
     def start_program(self, program, **extra):
+        """The program (a path, or a command line as a list) on the
+        session's X display; what it writes is in the logs quorvel-stdout
+        and quorvel-stderr, each emptied at the start."""
+        argv = [program] if isinstance(program, str) else list(program)
         env = self.environment(QT_QPA_PLATFORM="xcb", **extra)
-        return self._start("quorvel", [program], env, stdout=self.log("quorvel-stdout"),
+        return self._start("quorvel", argv, env, stdout=self.log("quorvel-stdout"),
                            stderr=self.log("quorvel-stderr"))
 
     def program_output(self):
@@ -228,22 +204,20 @@ class Session:
         left = []
         for name, process in reversed(self.groups):
             pgid = process.pid
-            for sig, wait in ((signal.SIGTERM, 5.0), (signal.SIGKILL, 5.0)):
+
+            def ended():
+                return process.poll() is not None and not processes.in_group(pgid)
+
+            for sig in (signal.SIGTERM, signal.SIGKILL):
                 try:
                     os.killpg(pgid, sig)
                 except ProcessLookupError:
                     pass
-                deadline = time.monotonic() + wait
-                while time.monotonic() < deadline:
-                    process.poll()
-                    if process.returncode is not None and not _alive_in_group(pgid):
-                        break
-                    time.sleep(0.05)
-                if process.returncode is not None and not _alive_in_group(pgid):
+                if wait_for(ended, 5.0):
                     break
             if process.stdout:
                 process.stdout.close()
-            if process.returncode is None or _alive_in_group(pgid):
+            if not ended():
                 left.append(name)
         self.groups = []
         strays = []
@@ -254,13 +228,15 @@ class Session:
         for variable, value in (("DBUS_SESSION_BUS_ADDRESS", self.bus), ("XDG_RUNTIME_DIR", self.runtime)):
             if not value:
                 continue
-            deadline = time.monotonic() + 5
-            while _using(variable, value) and time.monotonic() < deadline:
-                time.sleep(0.1)
-            for pid in _using(variable, value):
-                strays.append(pid)
+
+            def outside():
+                return processes.started_with(variable, value, besides={os.getpid()})
+
+            wait_for(lambda: not outside(), 5, 0.1)
+            for stray in outside():
+                strays.append(stray.pid)
                 try:
-                    os.kill(pid, signal.SIGKILL)
+                    os.kill(stray.pid, signal.SIGKILL)
                 except ProcessLookupError:
                     pass
         if strays:
@@ -273,3 +249,12 @@ class Session:
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
     raise SystemExit(1)
+
+
+def wait_or_fail(what, probe, timeout=20, interval=0.05):
+    """wait_for, failing the test, by what it waited for, if it waits in
+    vain."""
+    found = wait_for(probe, timeout, interval)
+    if not found:
+        fail(f"waited {timeout} s in vain for {what}")
+    return found

@@ -18,10 +18,9 @@ import select
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from session import Session, fail  # noqa: E402
+from session import Session, fail, wait_for, wait_or_fail  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 1024
 APP_ID = "org.quorvel.Quorvel"
@@ -71,19 +70,19 @@ def x11_pictures(session, clicked_program):
     driven = Driven(session, clicked_program, env, "x11")
 
     def picture(title):
-        deadline = time.monotonic() + 10
-        last = None
+        last = [None]
+
         # The same pixels twice: the window has finished painting.
-        while time.monotonic() < deadline:
+        def settled():
             window = screen.find(title)
-            if window is not None:
-                _, _, width, height = screen.client(window)
-                now = (width, height, b"".join(bgrx_to_rgb(row) for row in screen.pixels(window, width, height)))
-                if now == last:
-                    return now
-                last = now
-            time.sleep(0.1)
-        fail(f"under X11 the {title} window did not settle")
+            if window is None:
+                return None
+            _, _, width, height = screen.client(window)
+            now = (width, height, b"".join(bgrx_to_rgb(row) for row in screen.pixels(window, width, height)))
+            seen, last[0] = last[0], now
+            return now if now == seen else None
+
+        return wait_or_fail(f"the {title} window to settle under X11", settled, 10, 0.1)
 
     pictures = {"start": picture("QUORVEL")}
     driven.click(*ENTRY_4_4)
@@ -109,11 +108,8 @@ class Weston:
                                   f"--socket={self.socket}", f"--width={WIDTH}", f"--height={HEIGHT}",
                                   "--idle-time=0"],
                        self.environment(), stdout=subprocess.DEVNULL, stderr=session.log("weston"))
-        deadline = time.monotonic() + 20
-        while not os.path.exists(os.path.join(session.runtime, self.socket)):
-            if time.monotonic() > deadline:
-                fail("weston did not start: " + session.output("weston"))
-            time.sleep(0.05)
+        if not wait_for(lambda: os.path.exists(os.path.join(session.runtime, self.socket)), 20):
+            fail("weston did not start: " + session.output("weston"))
 
     def environment(self, **extra):
         """A Wayland session's: no X display at all, so that nothing can
@@ -136,15 +132,11 @@ class Weston:
 
     def wait_shown(self, what, picture, timeout=10):
         """Where on the screen the picture is shown, exactly, once it is."""
-        deadline = time.monotonic() + timeout
-        while True:
-            found = find(self.screenshot(), picture)
-            if found is not None:
-                print(f"{what}: the X11 pixels, all {picture[0]} x {picture[1]}, at {found} under weston")
-                return found
-            if time.monotonic() > deadline:
-                fail(f"{what}: weston never showed the window's X11 pixels")
-            time.sleep(0.2)
+        found = wait_for(lambda: find(self.screenshot(), picture), timeout, 0.2)
+        if found is None:
+            fail(f"{what}: weston never showed the window's X11 pixels")
+        print(f"{what}: the X11 pixels, all {picture[0]} x {picture[1]}, at {found} under weston")
+        return found
 
 
 def find(screen_rows, picture):

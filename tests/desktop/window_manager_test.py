@@ -20,7 +20,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from session import Session, fail  # noqa: E402
+from form1 import Form1Layout  # noqa: E402
+from session import Session, fail, wait_for  # noqa: E402
 
 # How each window manager is started as a desktop session starts it, and
 # whether it honours a window without a maximize button by offering no
@@ -36,9 +37,8 @@ WINDOW_MANAGERS = {
     # middle of the screen for its first three seconds.
     "fvwm": {"argv": ["fvwm", "-c", "Read /usr/share/fvwm2/default-config/config", "-c", "DestroyFunc StartFunction"]},
     "mutter": {"argv": ["mutter", "--x11", "--sm-disable"], "no_maximize": True},
-    # Plasma's window manager and its Breeze frame (without which it draws
-    # none) pull in some 140 packages, 170 MB, that nothing else needs, so
-    # scripts/setup.sh leaves them out; where both are installed the row runs.
+    # Plasma's window manager draws no frame without its Breeze decoration,
+    # a package of its own: the row runs where both are installed.
     "kwin_x11": {"argv": ["kwin_x11"],
                  "needs": ["/usr/bin/kwin_x11", "/usr/lib/*/qt5/plugins/org.kde.kdecoration2/breezedecoration.so"],
                  "packages": "kwin-x11 kwin-style-breeze"},
@@ -58,18 +58,6 @@ def installed(wm):
     """Whether all that a row of the table needs beyond scripts/setup.sh is
     there."""
     return all(glob.glob(path) for path in WINDOW_MANAGERS[wm].get("needs", []))
-
-
-def button_centre(session, dump_form1, name):
-    """A control's centre in the main window's client area, as the program
-    builds the window (tools/dump_form1.cpp prints it)."""
-    out = subprocess.run([dump_form1], check=True, capture_output=True, text=True, env=session.environment()).stdout
-    for line in out.splitlines():
-        record = line.split("\t")
-        if record[:2] == ["control", name]:
-            left, top, width, height = map(int, record[2:6])
-            return left + width // 2, top + height // 2
-    fail(f"no control {name} in the window")
 
 
 def check_centred(screen, window, what):
@@ -95,14 +83,10 @@ def check_resizing_moves_nothing(screen, window):
         screen.resize(window, new_width, new_height)
         shown = (min(width, new_width), min(height, new_height))
         expected = [row[:shown[0] * 4] for row in before[:shown[1]]]
-        deadline = time.monotonic() + 10
-        while True:
-            size = screen.client(window)[2:]
-            if size == (new_width, new_height) and screen.pixels(window, *shown) == expected:
-                break
-            if time.monotonic() > deadline:
-                fail(f"resized to {size} (asked {new_width} x {new_height}), the controls' pixels changed")
-            time.sleep(0.2)
+        if not wait_for(lambda: screen.client(window)[2:] == (new_width, new_height)
+                        and screen.pixels(window, *shown) == expected, 10, 0.2):
+            fail(f"resized to {screen.client(window)[2:]} (asked {new_width} x {new_height}), "
+                 "the controls' pixels changed")
         print(f"main window resized to {new_width} x {new_height}: its {shown[0]} x {shown[1]} px as before")
     screen.resize(window, width, height)
 
@@ -187,7 +171,7 @@ def main():
         from x11 import Screen
 
         screen = Screen()
-        help_button = button_centre(session, dump_form1, "Command103")
+        help_button = Form1Layout(dump_form1).centre("Command103")
 
         # The same display without a window manager first: what the program
         # takes by itself.

@@ -89,11 +89,13 @@ class Screen:
             yield child
             yield from self._walk(child)
 
-    def find(self, title_prefix):
-        """The program's mapped top-level window whose title starts so."""
+    def find(self, title_prefix, whole_title=False):
+        """The program's mapped top-level window whose title starts so (or,
+        with whole_title, is so)."""
         for w in self._walk(self.root):
             title = self._property(w, "_NET_WM_NAME", self.atom("UTF8_STRING"))
-            if title is None or not title.decode().startswith(title_prefix):
+            if title is None or not title.decode().startswith(title_prefix) or \
+                    (whole_title and title.decode() != title_prefix):
                 continue
             try:
                 if w.get_attributes().map_state != X.IsViewable:
@@ -179,6 +181,20 @@ class Screen:
         xtest.fake_input(self.d, X.ButtonRelease, 1)
         self.d.sync()
         return clicked
+
+    def move_pointer(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        self.d.sync()
+
+    def click_in(self, window, x, y):
+        """Clicks at (x, y) of the window's client area."""
+        left, top, _, _ = self.client(window)
+        return self.click(left + x, top + y)
+
+    def wm_class(self, window):
+        """(instance, class) of the window's WM_CLASS, by which a task bar
+        matches it to its launcher."""
+        return window.get_wm_class()
 
     def close(self, window):
         """Closes the window as its close box does: through the window

@@ -22,53 +22,22 @@ import signal
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+import processes  # noqa: E402
+
 VARIABLE = "QUORVEL_TEST_SUITE"
 # A server asked to stop may take a moment to exit; a zombie has exited.
 GRACE_SECONDS = 3.0
 
 
-def ancestors():
-    """This process and its ancestors, which carry the variable themselves."""
-    pids = set()
-    pid = os.getpid()
-    while pid > 1 and pid not in pids:
-        pids.add(pid)
-        try:
-            with open(f"/proc/{pid}/stat", "rb") as f:
-                stat = f.read()
-        except OSError:
-            break
-        # pid (comm) state ppid ...: comm may hold spaces and parentheses.
-        pid = int(stat[stat.rindex(b")") + 2:].split()[1])
-    return pids
+def survivors(value):
+    """(pid, command line) of each live process started by the suite,
+    this process and its ancestors aside, which carry the mark themselves."""
+    return [(p.pid, p.command()) for p in processes.started_with(VARIABLE, value, besides=processes.ancestry())]
 
 
-def survivors(mark):
-    """(pid, command line) of each live process whose environment holds mark."""
-    own = ancestors()
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit() or int(entry) in own:
-            continue
-        pid = int(entry)
-        try:
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                environment = f.read().split(b"\0")
-            with open(f"/proc/{pid}/stat", "rb") as f:
-                stat = f.read()
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                command = f.read().replace(b"\0", b" ").strip()
-        except OSError:
-            continue  # gone meanwhile, or not ours to read
-        state = stat[stat.rindex(b")") + 2:].split()[0]
-        if state == b"Z" or mark not in environment:
-            continue
-        found.append((pid, command.decode(errors="replace") or "?"))
-    return found
-
-
-def end(processes):
-    for pid, _ in processes:
+def end(left):
+    for pid, _ in left:
         try:
             os.kill(pid, signal.SIGKILL)
         except OSError:
@@ -83,10 +52,9 @@ def main():
     if not value:
         print(f"{VARIABLE} is not set; ctest sets it for every test of the suite", file=sys.stderr)
         return 2
-    mark = f"{VARIABLE}={value}".encode()
 
     if sys.argv[1] == "--start":
-        left = survivors(mark)
+        left = survivors(value)
         for pid, command in left:
             print(f"ending process {pid} left by an earlier run: {command}")
         end(left)
@@ -96,10 +64,10 @@ def main():
         return 0
 
     deadline = time.monotonic() + GRACE_SECONDS
-    left = survivors(mark)
+    left = survivors(value)
     while left and time.monotonic() < deadline:
         time.sleep(0.1)
-        left = survivors(mark)
+        left = survivors(value)
     if not left:
         print("no process started by the suite is alive")
         return 0
