@@ -27,6 +27,7 @@
 #include "platform/sound_device.h"
 #include "sound/mod_sound.h"
 #include "sound/sound_lookup.h"
+#include "support/wave_file.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -197,20 +198,19 @@ private:
     Clock::time_point start_{};
 };
 
-// Milliseconds of silence at the start of a 16-bit wave file.
+// Milliseconds of silence at the start of a recording, read as the tests
+// read the recordings; none for a file that is not one.
 double leadIn(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<test::Wave> wave = test::readWave(path);
+    if (!wave) {
+        std::fprintf(stderr, "%s is not a 16-bit mono wave file: its lead-in is not taken off\n", qPrintable(path));
         return 0;
-    const QByteArray all = file.readAll();
-    const qsizetype data = all.indexOf("data") + 8;
-    const auto* s = reinterpret_cast<const qint16*>(all.constData() + data);
-    const qsizetype count = (all.size() - data) / 2;
-    const int rate = qFromLittleEndian<qint32>(all.constData() + 24);
+    }
+    const qsizetype count = wave->samples.size() / 2;
     for (qsizetype i = 0; i < count; ++i)
-        if (std::abs(s[i]) > kLoud)
-            return 1000.0 * double(i) / rate;
+        if (std::abs(qFromLittleEndian<qint16>(wave->samples.constData() + 2 * i)) > kLoud)
+            return 1000.0 * double(i) / wave->rate;
     return 0;
 }
 

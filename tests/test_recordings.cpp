@@ -6,6 +6,7 @@
 
 #include "catalogue/phrase_catalogue.h"
 #include "catalogue/spoken_forms.h"
+#include "support/child_process.h"
 #include "support/wave_file.h"
 
 #include <QtTest>
@@ -57,25 +58,30 @@ bool writeFile(const QString& path, const QByteArray& content)
 // Runs sound/make_recordings.sh on the lines ("file<TAB>voice<TAB>text"),
 // into directory, the way the build does: as recording records of the
 // catalogue dump, between records of other kinds, which it passes over.
-// What it prints goes to *output.
+// What it prints goes to *output. When it fails, the warning before the
+// test's failure says how.
 bool speak(const QString& directory, const QStringList& lines, const QString& sox, QString* output = nullptr)
 {
     QByteArray list = "subject\t1\tFIRST\tPIERWSZY\t1\n";
     for (const QString& line : lines)
         list += "recording\t" + line.toUtf8() + "\nentry\t1\t1\tA sentence.\tZdanie.\tZdanie.\n";
-    if (!writeFile(directory + "/list.txt", list))
+    if (!writeFile(directory + "/list.txt", list)) {
+        qWarning("cannot write %s/list.txt", qPrintable(directory));
         return false;
+    }
     QStringList arguments{QUORVEL_SOURCE_DIR "/sound/make_recordings.sh", directory + "/list.txt", directory,
                           QUORVEL_ESPEAK};
     if (!sox.isEmpty())
         arguments << sox;
-    QProcess process;
-    process.start("sh", arguments);
-    const bool done = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-                      process.exitCode() == 0;
-    if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput());
-    return done;
+    QString failure;
+    const auto run = test::runChild("sh", arguments, 60000, failure);
+    if (run && output)
+        *output = QString::fromUtf8(run->standardOutput);
+    if (run && run->exitCode != 0)
+        failure = run->describe();
+    if (!failure.isEmpty())
+        qWarning("%s", qPrintable(failure));
+    return failure.isEmpty();
 }
 
 bool speak(const QString& directory, const QString& line, const QString& sox)
@@ -352,11 +358,14 @@ private slots:
         const QString sixteen = directory.path() + "/16k.wav";
         QCOMPARE(QProcess::execute(QUORVEL_SOX, {"-D", built, "-r", "16000", "-c", "1", "-b", "16", sixteen, "pad", "0.3", "0.3"}), 0);
         const QString model = "/usr/share/pocketsphinx/model/en-us";
-        QProcess recogniser;
-        recogniser.start(QUORVEL_POCKETSPHINX, {"-infile", sixteen, "-hmm", model + "/en-us", "-lm", model + "/en-us.lm.bin",
-                                                "-dict", model + "/cmudict-en-us.dict", "-logfn", "/dev/null"});
-        QVERIFY2(recogniser.waitForFinished(120000) && recogniser.exitCode() == 0, "pocketsphinx failed");
-        const QString words = QString::fromUtf8(recogniser.readAllStandardOutput()).simplified();
+        QString failure;
+        const auto recogniser =
+            test::runChild(QUORVEL_POCKETSPHINX, {"-infile", sixteen, "-hmm", model + "/en-us", "-lm", model + "/en-us.lm.bin",
+                                                  "-dict", model + "/cmudict-en-us.dict", "-logfn", "/dev/null"},
+                           120000, failure);
+        QVERIFY2(recogniser, qPrintable(failure));
+        QVERIFY2(recogniser->exitCode == 0, qPrintable(recogniser->describe()));
+        const QString words = QString::fromUtf8(recogniser->standardOutput).simplified();
         QVERIFY2(words.contains(heard), qPrintable(file + " was heard as \"" + words + "\""));
     }
 

@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "platform/sound_device.h"
 #include "support/app_setup.h"
+#include "support/child_process.h"
 #include "support/form1_fixture.h"
 
 #include <QClipboard>
@@ -144,13 +145,11 @@ private slots:
         // Were the library loaded after all, this file would be written.
         env.insert("SDL_AUDIODRIVER", "disk");
         env.insert("SDL_DISKAUDIOFILE", dir.filePath("played.raw"));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--without-sound-library"});
-        QVERIFY(child.waitForFinished(60000));
-        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("the window crashed:\n" + output));
-        QVERIFY2(child.exitCode() == 0, qPrintable(output));
+        QString failure;
+        const auto child =
+            test::runChild(QCoreApplication::applicationFilePath(), {"--without-sound-library"}, env, 60000, failure);
+        QVERIFY2(child, qPrintable("the window without " + library + ": " + failure));
+        QVERIFY2(child->exitCode == 0, qPrintable(child->describe()));
         QVERIFY(!QFile::exists(dir.filePath("played.raw")));
     }
 };

@@ -22,6 +22,7 @@
 // limit of open files.
 
 #include "platform/sound_device.h"
+#include "support/child_process.h"
 
 #include <QtTest>
 
@@ -462,29 +463,12 @@ int playMany(const char* dir, int count)
     return 0;
 }
 
-// A child that plays with the given environment and arguments; false with
-// a message when it crashed or did not end in time.
-struct Child {
-    int exitCode = -1;
-    QByteArray output;
-};
-
-std::optional<Child> runChild(const QProcessEnvironment& env, const QStringList& arguments, QString& failure)
+// This program as the child that plays, with the given environment and
+// arguments; nothing, with the reason, when it crashed or did not end in
+// time.
+std::optional<quorvel::test::ChildRun> runChild(const QProcessEnvironment& env, const QStringList& arguments, QString& failure)
 {
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(20000)) {
-        child.kill();
-        child.waitForFinished();
-        failure = "the child did not end within 20 s";
-        return std::nullopt;
-    }
-    if (child.exitStatus() != QProcess::NormalExit) {
-        failure = "the call crashed";
-        return std::nullopt;
-    }
-    return Child{child.exitCode(), child.readAllStandardOutput() + child.readAllStandardError()};
+    return quorvel::test::runChild(QCoreApplication::applicationFilePath(), arguments, env, 20000, failure);
 }
 
 QProcessEnvironment diskEnvironment(const QString& output)
@@ -705,7 +689,7 @@ private slots:
         const auto child = runChild(diskEnvironment(dir_.filePath("found.raw")),
                                     {"--play", QFileInfo(path).path() + '\\' + QFileInfo(path).fileName()}, failure);
         QVERIFY2(child, qPrintable(failure));
-        QCOMPARE(child->exitCode, verdict);
+        QVERIFY2(child->exitCode == verdict, qPrintable(QStringLiteral("wanted exit code %1, but ").arg(verdict) + child->describe()));
     }
 
     // A named pipe that has a writer, which sends nothing: opening it does
@@ -722,7 +706,7 @@ private slots:
         QString failure;
         const auto child = runChild(diskEnvironment(dir_.filePath("held_fifo.raw")), {"--play", windowsPath("held_fifo.wav")}, failure);
         QVERIFY2(child, qPrintable(failure + " (the call read the pipe and waited for its writer?)"));
-        QCOMPARE(child->exitCode, kRefused);
+        QVERIFY2(child->exitCode == kRefused, qPrintable(QStringLiteral("wanted exit code %1, but ").arg(kRefused) + child->describe()));
     }
 
     // Hundreds of plays, each cut off, under a low limit of open files: each
@@ -732,7 +716,7 @@ private slots:
         QString failure;
         const auto child = runChild(diskEnvironment("/dev/null"), {"--play-many", "300", dir_.path()}, failure);
         QVERIFY2(child, qPrintable(failure));
-        QVERIFY2(child->exitCode == 0, child->output.constData());
+        QVERIFY2(child->exitCode == 0, qPrintable(child->describe()));
     }
 
     void noSoundDevice_data()
@@ -761,10 +745,10 @@ private slots:
         const auto child =
             runChild(env, {"--play", windowsPath("c.wav"), windowsPath("missing.wav"), windowsPath("a.wav")}, failure);
         QVERIFY2(child, qPrintable(failure));
-        QCOMPARE(child->output, QByteArray());
+        QCOMPARE(child->output(), QByteArray());
         // The first call hands its sound over before the device fails to
         // open; no sound plays, and it ends at once.
-        QVERIFY(child->exitCode == kRefused || child->exitCode == kPlayed);
+        QVERIFY2(child->exitCode == kRefused || child->exitCode == kPlayed, qPrintable(child->describe()));
     }
 };
 

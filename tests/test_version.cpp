@@ -4,11 +4,11 @@
 // the program as it sets itself up, the metainfo file as built, the
 // changelog through dpkg-parsechangelog.
 #include "app/module1.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -25,17 +25,23 @@ QString fromEnvironment(const char* name)
 // A field of the newest changelog entry, as dpkg-parsechangelog prints it.
 QString changelogField(const QString& field)
 {
-    QProcess parse;
-    parse.start(QStringLiteral("dpkg-parsechangelog"),
-                {QStringLiteral("-l"), fromEnvironment("QUORVEL_CHANGELOG"), QStringLiteral("-S"), field});
-    if (!parse.waitForFinished() || parse.exitStatus() != QProcess::NormalExit || parse.exitCode() != 0)
-        return QStringLiteral("(dpkg-parsechangelog failed: %1)").arg(QString::fromLocal8Bit(parse.readAllStandardError()));
-    return QString::fromUtf8(parse.readAllStandardOutput()).trimmed();
+    QString failure;
+    const auto parse = quorvel::test::runChild(
+        QStringLiteral("dpkg-parsechangelog"),
+        {QStringLiteral("-l"), fromEnvironment("QUORVEL_CHANGELOG"), QStringLiteral("-S"), field}, 30000, failure);
+    if (!parse)
+        return QStringLiteral("(%1)").arg(failure);
+    if (parse->exitCode != 0)
+        return QStringLiteral("(%1)").arg(parse->describe());
+    return QString::fromUtf8(parse->standardOutput).trimmed();
 }
 
-// The upstream part of a Debian version: no epoch, no Debian revision.
+// The upstream part of a Debian version: no epoch, no Debian revision. Why
+// the version could not be read, in parentheses, is left whole to be shown.
 QString upstreamVersion(QString version)
 {
+    if (version.startsWith(QLatin1Char('(')))
+        return version;
     if (const qsizetype colon = version.indexOf(QLatin1Char(':')); colon >= 0)
         version = version.mid(colon + 1);
     if (const qsizetype dash = version.lastIndexOf(QLatin1Char('-')); dash >= 0)
