@@ -10,6 +10,8 @@ from Xlib import X, display, error
 from Xlib.ext import xtest
 from Xlib.protocol import event
 
+from session import wait_for
+
 
 class Screen:
     def __init__(self):
@@ -37,10 +39,8 @@ class Screen:
         charge of a window newly mapped (ICCCM's WM_STATE on it), as one
         that has finished starting does."""
         deadline = time.monotonic() + timeout
-        while not self.window_manager_running():
-            if time.monotonic() > deadline:
-                return False
-            time.sleep(0.05)
+        if not wait_for(self.window_manager_running, timeout):
+            return False
         # openbox names its check window before it takes charge of windows,
         # and a window mapped in between is never managed: a fresh probe
         # every half second.
@@ -70,12 +70,7 @@ class Screen:
                                           data=(32, [0, 0, 0, 0, 0]))
             self.root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
             self.d.flush()
-            deadline = time.monotonic() + timeout
-            while time.monotonic() < deadline:
-                if self.extents(probe) is not None:
-                    return True
-                time.sleep(0.01)
-            return False
+            return bool(wait_for(lambda: self.extents(probe) is not None, timeout, 0.01))
         finally:
             probe.destroy()
             self.d.sync()
@@ -213,15 +208,13 @@ class Screen:
 
     def wait_gone(self, window, timeout=10):
         """Whether the window is no longer viewable within the timeout."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        def gone():
             try:
-                if window.get_attributes().map_state != X.IsViewable:
-                    return True
+                return window.get_attributes().map_state != X.IsViewable
             except error.XError:
                 return True
-            time.sleep(0.02)
-        return False
+
+        return bool(wait_for(gone, timeout, 0.02))
 
 
 class NewWindows:
