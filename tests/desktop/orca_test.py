@@ -191,7 +191,11 @@ def main():
             speech.wait(what, mark, lambda t: len(heard()) >= len(expected))
             said = heard()[:len(expected)]
             if tuple(said) != expected:
-                fail(f"{what}: Orca said {said!r}, not {list(expected)!r} (all since the key: {speech.since(mark)!r})")
+                # Qt hands a key to the program itself when the screen
+                # reader has not answered for it within 100 ms, and says so
+                # on its standard error ("keyEventError").
+                fail(f"{what}: Orca said {said!r}, not {list(expected)!r} (all since the key: {speech.since(mark)!r}); "
+                     f"the program printed: {session.program_output()!r}")
 
         def walk(what, stops):
             """Tab through these stops, each heard as it must be."""
