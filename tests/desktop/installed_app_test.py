@@ -167,12 +167,10 @@ class Desktop:
 
     def start(self, argv, **extra):
         self.program = self.session.start_program(argv, **extra)
-        window = wait_for(lambda: self.screen.find("QUORVEL") or self.program.poll() is not None, 10)
-        if window is None or window is True:
+        window = self.screen.wait_program_window("QUORVEL", self.program)
+        if window is None:
             state = "not running" if self.program.poll() is not None else "still running"
             fail(f"no window from {argv} (the program is {state}): {self.session.program_output()}")
-        # Mapped off centre, the program moves its window once.
-        self.screen.wait_still(window)
         self.window = window
         return window
 

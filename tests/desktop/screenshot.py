@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from form1 import Form1Layout  # noqa: E402
-from session import Session, wait_or_fail  # noqa: E402
+from session import Session  # noqa: E402
 
 
 def main():
@@ -45,11 +45,10 @@ def main():
 
         screen = Screen()
         program = session.start_program(os.path.join(args.build, "quorvel"), QT_SCALE_FACTOR=str(args.scale))
-        window = wait_or_fail("the main window", lambda: screen.find("QUORVEL") or program.poll() is not None, 10)
-        if window is True:
-            raise SystemExit(f"screenshot.sh: the program ended: {session.program_output()}")
-        # Mapped off centre, the program moves its window once.
-        screen.wait_still(window)
+        window = screen.wait_program_window("QUORVEL", program)
+        if window is None:
+            state = "ended" if program.poll() is not None else "showed no window within 10 s"
+            raise SystemExit(f"screenshot.sh: the program {state}: {session.program_output()}")
         for button in args.buttons:
             x, y = layout.centre(button)
             screen.click_in(window, x * args.scale, y * args.scale)

@@ -136,6 +136,16 @@ class Screen:
             time.sleep(0.2)
         return None
 
+    def wait_program_window(self, title_prefix, process, timeout=10):
+        """The program's window whose title starts so, once it has come to
+        rest (mapped off centre, the program moves its window once); None
+        if it does not appear within the timeout or the program ends."""
+        window = wait_for(lambda: self.find(title_prefix) or process.poll() is not None, timeout)
+        if window is None or window is True:
+            return None
+        self.wait_still(window)
+        return window
+
     def wait_still(self, window, still=0.25, timeout=10):
         """Once the window's client area has not moved for a while (framed
         or not)."""
