@@ -61,10 +61,10 @@ def in_group(pgid):
     return [p for p in running() if p.pgid == pgid]
 
 
-def ancestry(pid=None):
-    """The pids of pid (by default this process) and of its ancestors."""
+def ancestry():
+    """The pids of this process and of its ancestors."""
     pids = set()
-    pid = os.getpid() if pid is None else pid
+    pid = os.getpid()
     while pid > 1 and pid not in pids:
         pids.add(pid)
         found = process(pid)
