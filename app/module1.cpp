@@ -4,7 +4,7 @@
 #include "platform/accessibility.h"
 #include "platform/classic_look.h"
 #include "platform/fonts.h"
-#include "platform/sound_device.h"
+#include "sound/sound_device.h"
 #include "platform/windows.h"
 
 #include <QApplication>
@@ -47,7 +47,7 @@ Form1* startUp(QApplication& app)
     auto* form = new Form1();
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();
-    platform::afterFirstPaint(form, platform::prepareSoundDevice);
+    platform::afterFirstPaint(form, sound::prepareSoundDevice);
     return form;
 }
 

@@ -24,7 +24,7 @@
 #include "app/form1.h"
 #include "app/module1.h"
 #include "catalogue/phrase_catalogue.h"
-#include "platform/sound_device.h"
+#include "sound/sound_device.h"
 #include "sound/mod_sound.h"
 #include "sound/sound_lookup.h"
 #include "support/wave_file.h"
@@ -370,7 +370,7 @@ int main(int argc, char** argv)
             const std::string path = (dir.path() + "\\big.wav").toStdString();
             for (int i = 0; i < 20; ++i) {
                 const auto start = Clock::now();
-                platform::sndPlaySound(path, platform::SND_ASYNC | platform::SND_NODEFAULT);
+                sound::sndPlaySound(path, sound::SND_ASYNC | sound::SND_NODEFAULT);
                 bigTimes.push_back(msSince(start, Clock::now()));
                 wait(50);
             }
@@ -402,7 +402,7 @@ int main(int argc, char** argv)
     std::string missing = QCoreApplication::applicationDirPath().toStdString() + "\\no-such-file.wav";
     std::string path = sentence;
     modSound::PlaySoundFile(path);
-    for (int i = 0; i < 2000 && platform::soundIsPlaying(); ++i)
+    for (int i = 0; i < 2000 && sound::soundIsPlaying(); ++i)
         wait(5);
     IdleCost cost = idleCost(10);
     std::printf("idle 10 s after a sentence ended by itself: %ld context switches, %.1f ms CPU\n", cost.contextSwitches, cost.cpuMs);

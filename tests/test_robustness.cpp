@@ -9,7 +9,7 @@
 // tests.
 
 #include "app/form1.h"
-#include "platform/sound_device.h"
+#include "sound/sound_device.h"
 #include "support/app_setup.h"
 #include "support/child_process.h"
 #include "support/form1_fixture.h"
@@ -112,14 +112,14 @@ private slots:
     void aSpeechClickReturnsWhileItsSoundPlays()
     {
         QFETCH(Language, language);
-        platform::closeSoundDevice(); // silent, whatever ran before
+        sound::closeSoundDevice(); // silent, whatever ran before
         Form1 form;
         form.show();
         QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
-        QVERIFY(!platform::soundIsPlaying());
+        QVERIFY(!sound::soundIsPlaying());
         QTest::mouseClick(test::sayButton(form, language), Qt::LeftButton);
-        QVERIFY(platform::soundIsPlaying()); // the recordings of 6.1 last seconds
-        platform::closeSoundDevice();
+        QVERIFY(sound::soundIsPlaying()); // the recordings of 6.1 last seconds
+        sound::closeSoundDevice();
     }
 
     // On a machine without libsndfile, or without SDL2: a child whose
@@ -166,15 +166,15 @@ private slots:
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        platform::prepareSoundDevice(); // as after the first paint
+        sound::prepareSoundDevice(); // as after the first paint
         QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
         for (QWidget* button : {form.ui().Command101, form.ui().Command102, form.ui().Command102}) {
             QTest::mouseClick(button, Qt::LeftButton);
-            QVERIFY(!platform::soundIsPlaying());
+            QVERIFY(!sound::soundIsPlaying());
         }
         // The classic call says so too.
-        QVERIFY(!platform::sndPlaySound(QCoreApplication::applicationDirPath().toStdString() + "\\WP6.wav",
-                                        platform::SND_ASYNC | platform::SND_NODEFAULT));
+        QVERIFY(!sound::sndPlaySound(QCoreApplication::applicationDirPath().toStdString() + "\\WP6.wav",
+                                        sound::SND_ASYNC | sound::SND_NODEFAULT));
         QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
         QCOMPARE(form.cursors().cursor(6), 2);
         QCOMPARE(form.ui().Text1->text().toStdString(), std::string(form.catalogue().entry(6, 2).english));

@@ -21,7 +21,7 @@
 // Run with --play-many COUNT: the child of the descriptor test, under a low
 // limit of open files.
 
-#include "platform/sound_device.h"
+#include "sound/sound_device.h"
 #include "support/child_process.h"
 
 #include <QtTest>
@@ -43,7 +43,7 @@
 #include <thread>
 #include <vector>
 
-using namespace quorvel::platform;
+using namespace quorvel::sound;
 using Clock = std::chrono::steady_clock;
 
 namespace {

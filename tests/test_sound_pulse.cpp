@@ -11,7 +11,7 @@
 // with that pitch and length.
 
 #include "app/form1.h"
-#include "platform/sound_device.h"
+#include "sound/sound_device.h"
 #include "support/app_setup.h"
 #include "support/monitor_recording.h"
 #include "support/wave_file.h"
@@ -274,10 +274,10 @@ private slots:
         QCOMPARE(QProcess::execute("sox", sox), 0);
 
         const qsizetype from = monitor_.samples().size();
-        QVERIFY(platform::sndPlaySound((dir.path() + '\\' + "tone.wav").toStdString(),
-                                       platform::SND_ASYNC | platform::SND_NODEFAULT));
+        QVERIFY(sound::sndPlaySound((dir.path() + '\\' + "tone.wav").toStdString(),
+                                       sound::SND_ASYNC | sound::SND_NODEFAULT));
         const QByteArray captured = monitor_.after(from, kToneMs + 600);
-        QVERIFY2(!platform::soundIsPlaying(), "the tone has not ended");
+        QVERIFY2(!sound::soundIsPlaying(), "the tone has not ended");
 
         const Sounding heard = sounding(envelope(captured));
         QVERIFY2(heard.from >= 0, "nothing was heard");

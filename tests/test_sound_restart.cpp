@@ -2,14 +2,14 @@
 // PipeWire restart, a changed output): the next click must play again,
 // through the new server, without restarting the program.
 
-#include "platform/sound_device.h"
+#include "sound/sound_device.h"
 #include "support/monitor_recording.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace quorvel::platform;
+using namespace quorvel::sound;
 
 namespace {
 

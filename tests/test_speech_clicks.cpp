@@ -7,7 +7,7 @@
 // from the catalogue: they are this test's own oracle.
 
 #include "app/form1.h"
-#include "platform/sound_device.h"
+#include "sound/sound_device.h"
 #include "support/app_setup.h"
 #include "support/form1_fixture.h"
 #include "support/instructions_fixture.h"
@@ -193,8 +193,8 @@ private slots:
         QTest::mouseClick(form.ui().polishSubject[5], Qt::LeftButton);
         // Until the sound has ended by itself; a busy machine only makes
         // that take longer.
-        QTRY_VERIFY_WITH_TIMEOUT(!platform::soundIsPlaying(), 30000);
-        platform::closeSoundDevice();
+        QTRY_VERIFY_WITH_TIMEOUT(!sound::soundIsPlaying(), 30000);
+        sound::closeSoundDevice();
         for (FrmInstructions* instructions : test::instructionWindows())
             instructions->close();
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Fails on any include by a relative path that climbs out of its folder
-("../platform/sound_device.h") or by an absolute path.
+("../sound/sound_device.h") or by an absolute path.
 
 A module sees another's headers only through the include roots of the
 targets it links (cmake/QuorvelModule.cmake); a quoted include is first

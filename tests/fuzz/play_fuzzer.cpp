@@ -4,7 +4,7 @@
 // /dev/null with no delay, so a sound is decoded as fast as the machine
 // can; each input plays for at most kPlayFor, and the next call stops it.
 
-#include "platform/sound_device.h"
+#include "sound/sound_device.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-using namespace quorvel::platform;
+using namespace quorvel::sound;
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "platform/sound_device.h"
+#include "sound/sound_device.h"
 
-#include "platform/sound_libraries.h"
-#include "platform/wave_decoder.h"
+#include "sound/sound_libraries.h"
+#include "sound/wave_decoder.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace quorvel::platform {
+namespace quorvel::sound {
 
 namespace {
 
@@ -516,4 +516,4 @@ bool soundIsPlaying() { return SoundDevice::instance().playing(); }
 
 void closeSoundDevice() { SoundDevice::instance().close(); }
 
-} // namespace quorvel::platform
+} // namespace quorvel::sound

@@ -1,11 +1,11 @@
-#include "platform/wave_decoder.h"
+#include "sound/wave_decoder.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
-namespace quorvel::platform {
+namespace quorvel::sound {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::size_t WaveDecoder::readStereo(float* out, std::size_t frames)
     return std::size_t(got);
 }
 
-} // namespace quorvel::platform
+} // namespace quorvel::sound

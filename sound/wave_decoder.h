@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/sound_libraries.h"
+#include "sound/sound_libraries.h"
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
-namespace quorvel::platform {
+namespace quorvel::sound {
 
 // A wave file decoded as it plays, by libsndfile, whose parser is built for
 // untrusted files and fuzzed upstream: it reads the header once, then the
@@ -53,4 +53,4 @@ private:
     std::vector<float> interleaved_; // a block of a file with more than two channels
 };
 
-} // namespace quorvel::platform
+} // namespace quorvel::sound

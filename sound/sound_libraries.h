@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace quorvel::platform {
+namespace quorvel::sound {
 
 // The few libsndfile functions the wave decoder uses.
 struct SndfileFunctions {
@@ -49,4 +49,4 @@ struct SoundLibraries {
 // sound device calls it once, on its worker thread, and keeps the answer.
 std::optional<SoundLibraries> loadSoundLibraries();
 
-} // namespace quorvel::platform
+} // namespace quorvel::sound

@@ -1,8 +1,8 @@
-#include "platform/sound_libraries.h"
+#include "sound/sound_libraries.h"
 
 #include <dlfcn.h>
 
-namespace quorvel::platform {
+namespace quorvel::sound {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::optional<SoundLibraries> loadSoundLibraries()
     return l;
 }
 
-} // namespace quorvel::platform
+} // namespace quorvel::sound

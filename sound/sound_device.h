@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace quorvel::platform {
+namespace quorvel::sound {
 
 // The two flags of the Windows multimedia call that this stands in for.
 inline constexpr unsigned SND_ASYNC = 0x0001;
@@ -56,4 +56,4 @@ bool soundIsPlaying();
 // afresh at once. Nothing needs to call this before the program ends.
 void closeSoundDevice();
 
-} // namespace quorvel::platform
+} // namespace quorvel::sound
