@@ -62,11 +62,11 @@ std::unique_ptr<WaveDecoder> WaveDecoder::open(const SndfileFunctions& sndfile, 
         sndfile.close(file);
         return nullptr;
     }
-    return std::unique_ptr<WaveDecoder>(new WaveDecoder(sndfile, file, info.samplerate, info.channels));
+    return std::unique_ptr<WaveDecoder>(new WaveDecoder(sndfile, file, info.samplerate, info.channels, std::size_t(info.frames)));
 }
 
-WaveDecoder::WaveDecoder(const SndfileFunctions& sndfile, SNDFILE* file, int rate, int channels)
-    : sndfile_(sndfile), file_(file), rate_(rate), channels_(channels)
+WaveDecoder::WaveDecoder(const SndfileFunctions& sndfile, SNDFILE* file, int rate, int channels, std::size_t frames)
+    : sndfile_(sndfile), file_(file), rate_(rate), channels_(channels), frames_(frames)
 {
     if (channels_ > 2)
         interleaved_.resize(kInterleavedSamples);
@@ -74,20 +74,11 @@ WaveDecoder::WaveDecoder(const SndfileFunctions& sndfile, SNDFILE* file, int rat
 
 WaveDecoder::~WaveDecoder() { sndfile_.close(file_); }
 
-std::size_t WaveDecoder::readStereo(float* out, std::size_t frames)
+std::size_t WaveDecoder::read(float* out, std::size_t frames)
 {
-    if (channels_ == 2) {
+    if (channels_ <= 2) {
         const sf_count_t got = sndfile_.readf_float(file_, out, sf_count_t(frames));
         return got > 0 ? std::size_t(got) : 0;
-    }
-    if (channels_ == 1) {
-        const sf_count_t got = sndfile_.readf_float(file_, out, sf_count_t(frames));
-        if (got <= 0)
-            return 0;
-        // Spread in place from the end, so no sample is overwritten unread.
-        for (std::size_t i = std::size_t(got); i-- > 0;)
-            out[2 * i] = out[2 * i + 1] = out[i];
-        return std::size_t(got);
     }
     const std::size_t channels = std::size_t(channels_);
     frames = std::min(frames, interleaved_.size() / channels);
@@ -99,6 +90,17 @@ std::size_t WaveDecoder::readStereo(float* out, std::size_t frames)
         out[2 * i + 1] = interleaved_[i * channels + 1];
     }
     return std::size_t(got);
+}
+
+std::size_t WaveDecoder::readStereo(float* out, std::size_t frames)
+{
+    const std::size_t got = read(out, frames);
+    if (channels_ == 1) {
+        // Spread in place from the end, so no sample is overwritten unread.
+        for (std::size_t i = got; i-- > 0;)
+            out[2 * i] = out[2 * i + 1] = out[i];
+    }
+    return got;
 }
 
 } // namespace quorvel::sound

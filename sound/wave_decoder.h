@@ -11,8 +11,8 @@ namespace quorvel::sound {
 // A wave file decoded as it plays, by libsndfile, whose parser is built for
 // untrusted files and fuzzed upstream: it reads the header once, then the
 // samples a block at a time, so a 200 MB file costs no more to start than
-// a short one. Whatever the file holds comes out as stereo float frames at
-// the file's own rate; the sound device converts the rate.
+// a short one. Whatever the file holds comes out as float frames at the
+// file's own rate, mono or stereo; the output converts the rate.
 class WaveDecoder {
 public:
     // The lowest and highest rate played. No sound card offers less than
@@ -37,19 +37,29 @@ public:
 
     int rate() const { return rate_; }
 
-    // Up to `frames` frames into out, as left and right floats; fewer near
-    // the end, 0 at the end or when the rest of the file cannot be read.
-    // A mono file is heard in both ears; of more channels, the first two
-    // (front left and right in a wave file's order) are played.
+    // The frames the header announces; a broken file may hold fewer.
+    std::size_t frames() const { return frames_; }
+
+    // The channels read() gives: 1 for a mono file, 2 for any other. Of
+    // more than two channels, the first two (front left and right in a wave
+    // file's order) are played.
+    int playedChannels() const { return channels_ == 1 ? 1 : 2; }
+
+    // Up to `frames` frames of playedChannels() floats each into out; fewer
+    // near the end, 0 at the end or when the rest of the file cannot be read.
+    std::size_t read(float* out, std::size_t frames);
+
+    // The same, as left and right floats: a mono file is heard in both ears.
     std::size_t readStereo(float* out, std::size_t frames);
 
 private:
-    WaveDecoder(const SndfileFunctions& sndfile, SNDFILE* file, int rate, int channels);
+    WaveDecoder(const SndfileFunctions& sndfile, SNDFILE* file, int rate, int channels, std::size_t frames);
 
     const SndfileFunctions& sndfile_;
     SNDFILE* file_;
     int rate_;
     int channels_;
+    std::size_t frames_;
     std::vector<float> interleaved_; // a block of a file with more than two channels
 };
 

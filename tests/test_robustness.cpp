@@ -122,13 +122,15 @@ private slots:
         sound::closeSoundDevice();
     }
 
-    // On a machine without libsndfile, or without SDL2: a child whose
+    // On a machine without libsndfile, libpulse or SDL2: a child whose
     // library path finds an empty file of that name first, so that loading
     // it fails.
     void withoutTheSoundLibrary_data()
     {
         QTest::addColumn<QString>("library");
         QTest::newRow("no libsndfile") << "libsndfile.so.1";
+        QTest::newRow("no libpulse") << "libpulse.so.0";
+        // SDL plays where no server answers, as here.
         QTest::newRow("no SDL2") << "libSDL2-2.0.so.0";
     }
 
@@ -170,11 +172,11 @@ private slots:
         QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
         for (QWidget* button : {form.ui().Command101, form.ui().Command102, form.ui().Command102}) {
             QTest::mouseClick(button, Qt::LeftButton);
-            QVERIFY(!sound::soundIsPlaying());
+            QTRY_VERIFY_WITH_TIMEOUT(!sound::soundIsPlaying(), 5000);
         }
-        // The classic call says so too.
+        // The classic call, waiting for the sound's end, says so too.
         QVERIFY(!sound::sndPlaySound(QCoreApplication::applicationDirPath().toStdString() + "\\WP6.wav",
-                                        sound::SND_ASYNC | sound::SND_NODEFAULT));
+                                        sound::SND_NODEFAULT));
         QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
         QCOMPARE(form.cursors().cursor(6), 2);
         QCOMPARE(form.ui().Text1->text().toStdString(), std::string(form.catalogue().entry(6, 2).english));

@@ -408,7 +408,8 @@ int play(int argc, char** argv)
     bool anyStarted = false, allEnded = true;
     for (int round = 0; round < 2; ++round)
         for (int i = 2; i < argc; ++i) {
-            const bool started = sndPlaySound(argv[i], kFlags);
+            // Without SND_ASYNC the call says whether the sound was heard.
+            const bool started = sndPlaySound(argv[i], SND_NODEFAULT);
             anyStarted |= started;
             allEnded &= waitUntilSilent(std::chrono::seconds(2));
         }
@@ -442,7 +443,7 @@ int playMany(const char* dir, int count)
                       missing = std::string(dir) + "\\missing.wav";
     // The libraries and SDL's audio opened once, as the program's first
     // click opens them.
-    if (!sndPlaySound(a, kFlags))
+    if (!sndPlaySound(a, SND_NODEFAULT))
         return 2;
     closeSoundDevice();
     const int before = openDescriptors();
@@ -451,7 +452,7 @@ int playMany(const char* dir, int count)
             std::fprintf(stderr, "round %d: a sentence did not start\n", round + 1);
             return 3;
         }
-        if (sndPlaySound(missing, kFlags))
+        if (sndPlaySound(missing, SND_NODEFAULT))
             return 4;
     }
     closeSoundDevice();
@@ -545,15 +546,11 @@ private slots:
         qputenv("SDL_AUDIODRIVER", driver);
         sndPlaySound(windowsPath("c.wav").toStdString(), kFlags);
         QVERIFY2(waitUntilSilent(std::chrono::seconds(5)), "a sound plays with no device");
-        // The device turns up; within a second of the failure nobody looks,
-        // after it the next call finds it.
+        // The device turns up, and the next call finds it: a failure costs
+        // the window nothing, so nothing holds the next attempt back.
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_.filePath("retry.raw")));
-        QVERIFY(!sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
-        QVERIFY(!soundIsPlaying());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-        QVERIFY(sndPlaySound(windowsPath("c.wav").toStdString(), kFlags));
-        QVERIFY(soundIsPlaying());
+        QVERIFY(sndPlaySound(windowsPath("c.wav").toStdString(), SND_NODEFAULT));
         closeSoundDevice();
     }
 
@@ -599,17 +596,18 @@ private slots:
         for (const Step& step : steps) {
             const qsizetype written = output.size();
             const auto start = Clock::now();
-            const bool started = sndPlaySound(step.path.toStdString(), kFlags);
+            QVERIFY(sndPlaySound(step.path.toStdString(), kFlags));
             // A hang detector, not a timing test.
             QVERIFY2(Clock::now() - start < std::chrono::seconds(1), qPrintable(step.path));
-            QCOMPARE(started, fileNamed(step.path.section('\\', -1)).tone != 0);
-            QCOMPARE(soundIsPlaying(), started);
             // A sound starts once the worker has a device for it, which a
             // loaded machine (two cores, a sanitizer build) can delay by a
             // good part of a step: the step's time runs from its first
-            // buffer, as a listener's would.
-            for (int i = 0; started && i < 2000 && output.size() == written; ++i)
+            // buffer, as a listener's would. An unplayable file is over as
+            // soon as the worker has looked at it.
+            const bool plays = fileNamed(step.path.section('\\', -1)).tone != 0;
+            for (int i = 0; i < 2000 && output.size() == written && soundIsPlaying(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QVERIFY2((output.size() > written) == plays, qPrintable(step.path));
             std::this_thread::sleep_for(std::chrono::milliseconds(step.waitMs));
         }
         // Every row ends in silence, and then no device is left writing:
@@ -656,7 +654,7 @@ private slots:
         file.close();
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", "/dev/null");
-        QCOMPARE(sndPlaySound((dir_.path() + '\\' + name).toStdString(), kFlags), plays);
+        QCOMPARE(sndPlaySound((dir_.path() + '\\' + name).toStdString(), SND_NODEFAULT), plays);
         QVERIFY2(waitUntilSilent(std::chrono::seconds(5)), "the sound did not end");
         closeSoundDevice();
     }
