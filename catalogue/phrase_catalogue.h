@@ -10,6 +10,10 @@
 
 namespace quorvel {
 
+// The two languages of every entry: its texts, its recordings and the
+// boxes that show them.
+enum class Language { English, Polish };
+
 // The subjects are numbered 1 to kSubjectCount, as their buttons are.
 inline constexpr int kSubjectCount = 12;
 

@@ -8,8 +8,6 @@
 
 namespace quorvel {
 
-enum class Language { English, Polish };
-
 // A piece of a shown text that the recordings say differently, because a
 // speech synthesiser reads the shown form wrongly: espeak-ng says "$50" as
 // "dollar fifty" and "I 've" as "I vee". The shown text keeps its form (the

@@ -8,8 +8,6 @@
 
 namespace quorvel {
 
-enum class Language { English, Polish };
-
 // Called once per matching entry, with the full path (passed by reference,
 // the caller's own string).
 using PlaySink = std::function<void(const std::string& path)>;
