@@ -7,9 +7,10 @@ packages="
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev qt6-wayland weston
     fonts-wine python3-fonttools
-    libsdl2-dev libsndfile1-dev espeak-ng sox
+    libsdl2-dev libsndfile1-dev libpulse-dev espeak-ng sox
     festival festvox-us-slt-hts pocketsphinx pocketsphinx-en-us
     pulseaudio pulseaudio-utils
+    pipewire pipewire-bin pipewire-pulse wireplumber
     xvfb imagemagick xdotool
     desktop-file-utils appstream
     libxcb1-dev

@@ -72,12 +72,12 @@ dpkg-query --admindir="$root/var/lib/dpkg" -S /usr/bin/quorvel | grep -q '^quorv
     fail "dpkg does not know /usr/bin/quorvel as the package's"
 
 # Dependencies: the libraries the program links, as dpkg-shlibdeps found
-# them, libsndfile and SDL2, which it opens with dlopen, and Qt's Wayland
+# them, libsndfile, libpulse and SDL2, which it opens with dlopen, and Qt's Wayland
 # platform, which Qt loads as a plugin; none of the build's tools.
 depends=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Depends}' quorvel)
 echo "Depends: $depends"
 names=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sed '/^$/d')
-for needed in libsndfile1 libsdl2-2.0-0 qt6-wayland libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+for needed in libsndfile1 libpulse0 libsdl2-2.0-0 qt6-wayland libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
     echo "$names" | grep -qx "$needed" || fail "no dependency on $needed"
 done
 for tool in espeak-ng fonts-wine python3 python3-fonttools cmake; do
@@ -86,7 +86,7 @@ done
 echo "$names" | grep -- '-dev$' && fail "a development package is a dependency"
 # The sound libraries, which the program opens by name: each comes from a
 # package it depends on.
-for pattern in 'libsndfile\.so\.[0-9]*' 'libSDL2-[0-9.]*\.so\.[0-9]*'; do
+for pattern in 'libsndfile\.so\.[0-9]*' 'libpulse\.so\.[0-9]*' 'libSDL2-[0-9.]*\.so\.[0-9]*'; do
     soname=$(grep -ao "$pattern" "$root/usr/lib/quorvel/quorvel" | head -n1)
     [ -n "$soname" ] || fail "the program names no library like $pattern"
     owner=$(dpkg-query -S "*/$soname" 2>/dev/null | cut -d: -f1 | head -n1)
