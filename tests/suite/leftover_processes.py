@@ -3,11 +3,11 @@
 
 ctest gives every test of the suite the variable QUORVEL_TEST_SUITE (the
 build's tests directory), and everything a test starts inherits it: the
-programs under test, Xvfb, PulseAudio servers, recorders, and anything those
-start in turn, such as a session bus autolaunched by libdbus. A server that
-daemonizes leaves the test's process tree, so neither ctest's kill on a
-timeout nor a shell's EXIT trap reaches it; its environment still says
-where it came from.
+programs under test, Xvfb, PulseAudio and PipeWire servers, recorders, and
+anything those start in turn, such as a session bus autolaunched by libdbus.
+A server that daemonizes leaves the test's process tree, so neither ctest's
+kill on a timeout nor a shell's EXIT trap reaches it; its environment still
+says where it came from.
 
     leftover_processes.py --start   before the suite: end what an interrupted
                                     earlier run left behind (and say so), and
