@@ -3,9 +3,11 @@
 namespace quorvel {
 namespace {
 
-// Prices as a reader says them, and 8.1's contraction closed up. Numbers
-// on their own ("23 years", "Mam 23 lata") espeak-ng reads right in both
-// languages, so they need no spoken form.
+// Prices as a reader says them, and 8.1's contraction closed up. festival
+// reads the English prices right itself; their forms are for espeak-ng,
+// the English voice where festival is missing. Numbers on their own ("23
+// years", "Mam 23 lata") both voices read right, so they need no spoken
+// form.
 constexpr SpokenForm kSpokenForms[] = {
     {5, 1, Language::English, "$50", "50 dollars"},
     {5, 1, Language::Polish, "$50", "50 dolarów"},

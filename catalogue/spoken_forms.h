@@ -9,9 +9,11 @@
 namespace quorvel {
 
 // A piece of a shown text that the recordings say differently, because a
-// speech synthesiser reads the shown form wrongly: espeak-ng says "$50" as
-// "dollar fifty" and "I 've" as "I vee". The shown text keeps its form (the
-// lookup compares it character for character); only the recording changes.
+// speech synthesiser reads the shown form wrongly: festival, which speaks
+// the English, reads "I 've" as the two words "I" and "ve", and espeak-ng,
+// which speaks the Polish and the English where festival is missing, says
+// "$50" as "dollar fifty". The shown text keeps its form (the lookup
+// compares it character for character); only the recording changes.
 struct SpokenForm {
     int subject;
     int entry;
