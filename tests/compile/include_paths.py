@@ -10,21 +10,36 @@ folder of the tree past those roots.
     include_paths.py SOURCE_DIR
 """
 
+import os
 import pathlib
 import re
 import sys
 
 INCLUDE = re.compile(rb'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 SKIPPED = {".git", "debian"}
+PROJECT = re.compile(rb"^\s*project\s*\(", re.MULTILINE | re.IGNORECASE)
+
+
+def not_this_tree(directory):
+    """A build tree, whatever its name (its generated moc files are not the
+    tree's sources), or another copy of a source tree, such as the package
+    build's."""
+    if (directory / "CMakeCache.txt").is_file():
+        return True
+    top = directory / "CMakeLists.txt"
+    return top.is_file() and PROJECT.search(top.read_bytes()) is not None
 
 
 def sources(root):
-    for path in sorted(root.rglob("*")):
-        parts = path.relative_to(root).parts
-        if parts[0] in SKIPPED or parts[0].startswith(("build", "obj-")):
-            continue
-        if path.suffix in (".cpp", ".h") and path.is_file():
-            yield path
+    for folder, subfolders, names in os.walk(root):
+        here = pathlib.Path(folder)
+        subfolders[:] = sorted(
+            name for name in subfolders
+            if not (here == root and name in SKIPPED) and not not_this_tree(here / name))
+        for name in sorted(names):
+            path = here / name
+            if path.suffix in (".cpp", ".h") and path.is_file():
+                yield path
 
 
 def main():
