@@ -226,7 +226,7 @@ private slots:
                  qPrintable("standard error: " + QString::fromUtf8(run->standardError)));
     }
 
-    // The usage: the program, what it is, both options and a Keys part
+    // The usage: the program, what it is, both options and a Keys section
     // with exactly the keys of the README's Keyboard table, in its order.
     void helpListsTheOptionsAndTheReadmeKeys()
     {
