@@ -2,10 +2,24 @@
 
 #include "sound/wave_decoder.h"
 
+#include <sys/time.h>
+
 #include <cstdint>
 #include <memory>
 
 namespace quorvel::sound {
+
+// The time of day this many microseconds from now, in the form libpulse's
+// main loop takes for its timers.
+inline timeval timeFromNow(std::int64_t microseconds)
+{
+    timeval when{};
+    gettimeofday(&when, nullptr);
+    const std::int64_t at = std::int64_t(when.tv_usec) + microseconds;
+    when.tv_sec += time_t(at / 1'000'000);
+    when.tv_usec = suseconds_t(at % 1'000'000);
+    return when;
+}
 
 // What an output tells the engine about the sounds it was given, each
 // known by the generation the engine gave it. Called on the engine's

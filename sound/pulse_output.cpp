@@ -1,7 +1,5 @@
 #include "sound/pulse_output.h"
 
-#include <sys/time.h>
-
 #include <algorithm>
 
 namespace quorvel::sound {
@@ -303,11 +301,7 @@ void PulseOutput::end()
 
 pa_time_event* PulseOutput::timer(std::int64_t afterMicroseconds, bool& fired)
 {
-    timeval when{};
-    gettimeofday(&when, nullptr);
-    const std::int64_t at = std::int64_t(when.tv_usec) + afterMicroseconds;
-    when.tv_sec += time_t(at / 1'000'000);
-    when.tv_usec = suseconds_t(at % 1'000'000);
+    const timeval when = timeFromNow(afterMicroseconds);
     fired = false;
     return api_->time_new(api_, &when, &PulseOutput::timerFired, &fired);
 }

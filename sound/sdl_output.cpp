@@ -1,7 +1,6 @@
 #include "sound/sdl_output.h"
 
 #include <dlfcn.h>
-#include <sys/time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -221,20 +220,6 @@ void SdlOutput::joinClosers()
     closers_.clear();
 }
 
-namespace {
-
-timeval watchTime()
-{
-    timeval when{};
-    gettimeofday(&when, nullptr);
-    const std::int64_t at = std::int64_t(when.tv_usec) + kWatchMicroseconds;
-    when.tv_sec += time_t(at / 1'000'000);
-    when.tv_usec = suseconds_t(at % 1'000'000);
-    return when;
-}
-
-} // namespace
-
 void SdlOutput::watch(bool on)
 {
     if (watch_) {
@@ -242,7 +227,7 @@ void SdlOutput::watch(bool on)
         watch_ = nullptr;
     }
     if (on) {
-        const timeval when = watchTime();
+        const timeval when = timeFromNow(kWatchMicroseconds);
         watch_ = api_->time_new(api_, &when, &SdlOutput::watchFired, this);
     }
 }
@@ -251,7 +236,7 @@ void SdlOutput::watch(bool on)
 // device; it sets itself again for as long as the device is open.
 void SdlOutput::watchFired(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void*)
 {
-    const timeval when = watchTime();
+    const timeval when = timeFromNow(kWatchMicroseconds);
     api->time_restart(event, &when);
 }
 
