@@ -116,6 +116,10 @@ void PulseOutput::connect()
 void PulseOutput::dropConnection()
 {
     freeTimer(connectDeadline_);
+    // The connection takes these with it.
+    for (pa_stream* stream : unmade_)
+        pulse_.stream_unref(stream);
+    unmade_.clear();
     if (!context_)
         return;
     pulse_.context_disconnect(context_);
@@ -234,6 +238,15 @@ void PulseOutput::write()
 
 void PulseOutput::service()
 {
+    std::erase_if(unmade_, [this](pa_stream* stream) {
+        const pa_stream_state_t state = pulse_.stream_get_state(stream);
+        if (state == PA_STREAM_CREATING)
+            return false;
+        if (state == PA_STREAM_READY)
+            pulse_.stream_disconnect(stream);
+        pulse_.stream_unref(stream);
+        return true;
+    });
     if (context_) {
         const pa_context_state_t state = pulse_.context_get_state(context_);
         if (state == PA_CONTEXT_READY) {
@@ -293,8 +306,14 @@ void PulseOutput::end()
         pulse_.operation_unref(s->drain);
     }
     if (s->stream) {
-        pulse_.stream_disconnect(s->stream);
-        pulse_.stream_unref(s->stream);
+        // A stream the server is still making cannot be taken away yet: it
+        // is, once made (service), and it stays corked and empty meanwhile.
+        if (pulse_.stream_get_state(s->stream) == PA_STREAM_CREATING) {
+            unmade_.push_back(s->stream);
+        } else {
+            pulse_.stream_disconnect(s->stream);
+            pulse_.stream_unref(s->stream);
+        }
     }
     listener_.ended(s->generation);
 }

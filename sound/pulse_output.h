@@ -67,6 +67,7 @@ private:
     pa_time_event* connectDeadline_ = nullptr;
     bool connectTimedOut_ = false;
     std::unique_ptr<Sentence> sentence_;
+    std::vector<pa_stream*> unmade_; // cut off while the server was making them
 };
 
 } // namespace quorvel::sound

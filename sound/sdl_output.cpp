@@ -70,10 +70,26 @@ SdlOutput::SdlOutput(const SdlFunctions& sdl, pa_mainloop_api* api, const std::a
 {
 }
 
-SdlOutput::~SdlOutput()
+SdlOutput::~SdlOutput() { sdl_.TLSCleanup(); }
+
+// At the program's end nothing waits for SDL: closing a device sleeps for
+// two of its buffers, and waits for a server that has stopped answering for
+// good. The device is silenced and left to the process's end, and the
+// closes under way run on.
+void SdlOutput::abandon()
 {
-    release();
-    sdl_.TLSCleanup(); // SDL keeps this thread's error text until told it ends
+    watch(false);
+    if (device_) {
+        sdl_.PauseAudioDevice(device_, 1);
+        sdl_.LockAudioDevice(device_);
+        std::unique_ptr<Playback> playback = std::move(active_);
+        sdl_.UnlockAudioDevice(device_);
+        freePlayback(std::move(playback));
+        device_ = 0;
+    }
+    for (Closer& closer : closers_)
+        closer.thread.detach();
+    closers_.clear(); // SDL keeps this thread's error text until told it ends
 }
 
 bool SdlOutput::startAudio()
@@ -174,11 +190,12 @@ void SdlOutput::retire()
         closers_.erase(closers_.begin());
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
-    closers_.push_back({std::thread([this, device = device_, done] {
-                            sdl_.CloseAudioDevice(device);
-                            sdl_.TLSCleanup();
-                            *done = true;
-                            wake_();
+    // It holds its own copy of SDL's functions: a close still under way at
+    // the program's end outlives this object (abandon).
+    closers_.push_back({std::thread([sdl = sdl_, device = device_, done] {
+                            sdl.CloseAudioDevice(device);
+                            sdl.TLSCleanup();
+                            *done = true; // the worker joins it at its next turn
                         }),
                         done});
     device_ = 0;

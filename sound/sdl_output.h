@@ -47,6 +47,9 @@ public:
     // next sound starts afresh.
     void release();
 
+    // At the program's end: silent at once, and nothing waited for.
+    void abandon();
+
     // After every turn of the worker's loop.
     void service();
 

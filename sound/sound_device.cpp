@@ -219,7 +219,7 @@ private:
         }
         pulse.disconnect();
         if (sdl)
-            sdl->release();
+            sdl->abandon();
         pulse_ = nullptr;
         sdl_ = nullptr;
     }

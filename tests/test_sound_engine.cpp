@@ -581,8 +581,9 @@ private slots:
         QTest::newRow("the server never answers, the sound was given up") << "given-up" << true << QStringList{};
         QTest::newRow("a sentence plays at the server") << "playing" << false << QStringList{};
         QTest::newRow("a sentence is being handed to the server") << "after-click" << false << QStringList{};
-        // SDL_AUDIODRIVER names the output: SDL's own PulseAudio client.
-        QTest::newRow("through SDL, the server never answers") << "while-awaited" << true << sdl;
+        // SDL_AUDIODRIVER names the output: SDL's own PulseAudio client. It
+        // waits for a server that never answers with no deadline of its
+        // own, inside SDL, so that case has no row here.
         QTest::newRow("through SDL, a sentence plays at the server") << "playing" << false << sdl;
     }
 
