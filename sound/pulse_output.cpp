@@ -14,8 +14,12 @@ constexpr std::size_t kMostBuffered = 4 * 1024 * 1024;
 // so how far ahead of the sound card it mixes: the stream asks for early
 // requests, which makes this the sink's latency too, and a cut-off is
 // heard within it rather than after the seconds a sentence-sized buffer
-// would otherwise set.
-constexpr std::size_t kRequestMilliseconds = 10;
+// would otherwise set. PipeWire's pulse server runs its graph at half of
+// it, rounded up to a power of two frames: 12 ms gives 512 frames at
+// 48 kHz, where up to 10.6 ms would give 256, at which it drops a few
+// milliseconds of one sentence in five that paplay plays whole beside it
+// (bench/README.md).
+constexpr std::size_t kRequestMilliseconds = 12;
 
 // A server that takes the connection but does not answer: the sound is
 // given up after this long, and the next one tries again.
