@@ -43,6 +43,7 @@ struct PulseOutput::Sentence {
     bool started = false;
     pa_stream* stream = nullptr;
     pa_operation* drain = nullptr;
+    bool drained = false; // the server's answer to the drain: played out
     pa_time_event* deadline = nullptr; // for the stream's answer, then for the drain
     bool timedOut = false;
 
@@ -237,7 +238,7 @@ void PulseOutput::write()
         s.deadline = timer(s.microseconds(buffered) + kDrainSlackMicroseconds, s.timedOut);
     }
     if (s.decodedAll && s.written == s.block.size() && !s.drain)
-        s.drain = pulse_.stream_drain(s.stream, nullptr, nullptr);
+        s.drain = pulse_.stream_drain(s.stream, &PulseOutput::drainAnswered, &s.drained);
 }
 
 void PulseOutput::service()
@@ -293,8 +294,16 @@ void PulseOutput::service()
     if (state != PA_STREAM_READY)
         return;
     if (s.drain && pulse_.operation_get_state(s.drain) != PA_OPERATION_RUNNING) {
-        end(); // played out
-        return;
+        if (s.drained) {
+            end(); // played out
+            return;
+        }
+        // libpulse gives up waiting for any answer after 30 s, and a
+        // sentence may still hold more than that when it is all written:
+        // the drain is asked for again. A server that never answers is
+        // given up by the sentence's deadline.
+        pulse_.operation_unref(s.drain);
+        s.drain = nullptr;
     }
     write();
 }
@@ -334,6 +343,11 @@ void PulseOutput::freeTimer(pa_time_event*& event)
     if (event)
         api_->time_free(event);
     event = nullptr;
+}
+
+void PulseOutput::drainAnswered(pa_stream*, int success, void* drained)
+{
+    *static_cast<bool*>(drained) = success != 0;
 }
 
 void PulseOutput::timerFired(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* flag)

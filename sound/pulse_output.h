@@ -58,6 +58,7 @@ private:
     pa_time_event* timer(std::int64_t afterMicroseconds, bool& fired);
     void freeTimer(pa_time_event*& event);
     static void timerFired(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* flag);
+    static void drainAnswered(pa_stream*, int success, void* drained);
 
     const PulseFunctions& pulse_;
     pa_mainloop* loop_;

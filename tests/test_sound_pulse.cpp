@@ -8,7 +8,7 @@
 //
 // Then every wave encoding the classic call plays, each a tone of its own
 // pitch made by sox, played through the sound call and heard at the server
-// with that pitch and length.
+// with that pitch and length; and two long sounds heard to their ends.
 
 #include "app/form1.h"
 #include "sound/sound_device.h"
@@ -269,6 +269,46 @@ private slots:
         const qsizetype middle = qsizetype(heard.from + 5) * kWindow;
         const double heardHertz = pitch(samples + middle, qsizetype(heard.windows - 10) * kWindow);
         QVERIFY2(std::abs(heardHertz - hertz) <= hertz * 0.02, qPrintable(QStringLiteral("heard %1 Hz").arg(heardHertz)));
+    }
+
+    // A recording copied in may be long: played to its end when libpulse
+    // would give up waiting for the server's word that it has played out
+    // (30 s), and when it is more than the server's largest buffer (4 MB
+    // of decoded sound, 11.9 s at 44.1 kHz stereo), topped up as it plays.
+    void aLongSoundIsHeardToItsEnd_data()
+    {
+        QTest::addColumn<QStringList>("encoding");
+        QTest::addColumn<int>("milliseconds");
+        QTest::newRow("32 s, longer than libpulse waits for an answer")
+            << QStringList{"-r", "22050", "-b", "16", "-c", "1"} << 32000;
+        QTest::newRow("13 s of 44.1 kHz stereo, more than the server's buffer")
+            << QStringList{"-r", "44100", "-b", "16", "-c", "2"} << 13000;
+    }
+
+    void aLongSoundIsHeardToItsEnd()
+    {
+        QFETCH(QStringList, encoding);
+        QFETCH(int, milliseconds);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("long.wav");
+        const QStringList sox = QStringList{"-n"} + encoding
+            + QStringList{file, "synth", QString::number(milliseconds / 1000.0), "sine", "500", "vol", "0.5"};
+        QCOMPARE(QProcess::execute("sox", sox), 0);
+
+        const qsizetype from = monitor_.samples().size();
+        QVERIFY(sound::sndPlaySound((dir.path() + '\\' + "long.wav").toStdString(),
+                                       sound::SND_ASYNC | sound::SND_NODEFAULT));
+        const QByteArray captured = monitor_.after(from, milliseconds + 1000);
+        QVERIFY2(!sound::soundIsPlaying(), "the sound has not ended");
+        const Sounding heard = sounding(envelope(captured));
+        QVERIFY2(heard.from >= 0, "nothing was heard");
+        // Not cut short, to within two windows. It may seem longer: the
+        // engine asks again for the drain that libpulse stopped waiting
+        // for, the server then mixes anew what it had mixed ahead, and this
+        // sink's monitor hands that on twice (80 ms here); a sound card
+        // plays it once.
+        QVERIFY2(heard.windows * 10 >= milliseconds - 40 && heard.windows * 10 <= milliseconds + 200,
+                 qPrintable(QStringLiteral("heard %1 ms of %2").arg(heard.windows * 10).arg(milliseconds)));
     }
 
     void cleanupTestCase()
