@@ -51,8 +51,8 @@ public:
 // Qt gives a QFrame the role Border, which AT-SPI calls a frame: the role of
 // a top-level window. Orca then took each caption frame for the window of
 // the controls inside, found that "window" never active, and dropped every
-// focus event in it (28 of the 31 Tab stops were silent). A frame with an
-// empty caption only groups its controls.
+// focus event in it, so the controls in a frame would be silent. A frame
+// with an empty caption only groups its controls.
 class FrameAccessible : public QAccessibleWidget {
 public:
     explicit FrameAccessible(QWidget* frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}

@@ -23,8 +23,9 @@
 # to the click. With sox, each new recording is cut to begin 1 ms before its
 # first sample above -40 dBFS (a hundredth of full scale); its end stays as
 # spoken. sox's own "silence" effect is not used: it judges a 20 ms running
-# RMS, and on WP4_3.wav it cut 7.8 ms past the first loud sample, into the
-# voice. Only what this script has just spoken is trimmed.
+# RMS, which reaches the threshold only once the voice has begun, so it
+# cuts into the first sound. Only what this script has just spoken is
+# trimmed.
 set -eu
 
 # A field as written: printf's %b undoes exactly the dump's three escapes,

@@ -1,8 +1,8 @@
 ;; festival --script speak_festival.scm VOICE RATE FILE...
 ;; Speaks each FILE.txt into the wave file FILE at RATE Hz with festival's
 ;; voice VOICE: byte for byte what text2wave -eval "(voice_VOICE)" -F RATE
-;; says for it, with the voice loaded once rather than once a file, which
-;; took 0.5 s of the 0.7 s that text2wave spends on a sentence.
+;; says for it, with the voice loaded once rather than once a file: loading
+;; the voice is most of what text2wave spends on a sentence.
 
 (load (path-append datadir "init.scm"))
 
