@@ -2,7 +2,6 @@
 
 #include "app/accessible_names.h"
 #include "app/form1_layout.h"
-#include "marks/mark_letters.h"
 #include "platform/accessibility.h"
 #include "platform/controls.h"
 #include "platform/strings.h"
@@ -115,42 +114,9 @@ void Form1::ShowEntry(int subject, int entry)
         PlaceMark(placement);
 }
 
-// A screen reader that stops at a mark says the letter the mark completes
-// and the word it completes it in, "ó, Mój" at the o of "Moj".
-void Form1::nameMarks(const PhraseEntry& e)
-{
-    const std::vector<std::string> letters = completedLetters(e.polishWithDiacritics, e.marks);
-    const std::vector<std::string> words = wordsOfCompletedLetters(e.polishWithDiacritics, e.marks);
-    for (std::size_t i = 0; i < e.marks.size(); ++i)
-        if (QWidget* mark = marks_.member(e.marks[i].kind, e.marks[i].slot))
-            mark->setAccessibleName(platform::toQString(letters[i]) + QStringLiteral(", ") + platform::toQString(words[i]));
-}
-
-// A sighted learner sees the new sentence at once; a screen-reader user
-// hears it from the subject button just pressed, where the focus stays.
-void Form1::announceEntry(QWidget* button)
-{
-    platform::announceThroughFocus(button, ui_.Text1->text() + QStringLiteral(" ") + ui_.Text2->readableText());
-}
-
 void Form1::HideAllMarks() { marks_.hideAll(); }
 
 void Form1::PlaceMark(const MarkPlacement& placement) { marks_.place(placement); }
-
-// A screen reader sees only the ASCII letters of Text2; while the box holds
-// a catalogue sentence, it reads the sentence as it is really written, and
-// its description carries it too.
-void Form1::describePolishText()
-{
-    platform::TextBox* box = ui_.Text2;
-    QString description;
-    const std::string text = box->text().toStdString();
-    for (const PhraseEntry& e : catalogue().entries())
-        if (e.polish == text)
-            description = platform::toQString(e.polishWithDiacritics);
-    box->setReadableLetters(description);
-    box->setAccessibleDescription(description);
-}
 
 void Form1::sayEnglish() { say(Language::English, ui_.Text1); }
 
