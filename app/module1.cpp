@@ -4,6 +4,7 @@
 #include "platform/accessibility.h"
 #include "platform/classic_look.h"
 #include "platform/fonts.h"
+#include "platform/scale_factors.h"
 #include "sound/sound_device.h"
 #include "platform/windows.h"
 
@@ -14,8 +15,10 @@ namespace quorvel {
 void prepareApplicationAttributes()
 {
     // 120 and 168 dpi screens then get ratios of 1 and 2, never 1.25 or
-    // 1.75, at which no pixel font can stay crisp.
+    // 1.75, at which no pixel font can stay crisp; a factor set through
+    // Qt's variables is taken whole the same way.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    platform::takeScaleFactorsWhole();
     // Lets the desktop match the windows to the installed desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     // The version of project() in the top CMakeLists, the one version the
