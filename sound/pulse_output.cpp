@@ -61,6 +61,12 @@ PulseOutput::PulseOutput(const PulseFunctions& pulse, pa_mainloop* loop, OutputL
 
 PulseOutput::~PulseOutput() { disconnect(); }
 
+void PulseOutput::prepare()
+{
+    if (!context_)
+        connect();
+}
+
 void PulseOutput::play(std::uint64_t generation, std::unique_ptr<WaveDecoder> decoder)
 {
     stop();

@@ -33,6 +33,11 @@ public:
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
 
+    // Connects to the server ahead of the first sound, which then only
+    // makes its stream; an idle connection costs nothing. A server that
+    // is not there or does not answer is tried again by the next sound.
+    void prepare();
+
     // Cuts off the sound playing, if any, and starts this one.
     void play(std::uint64_t generation, std::unique_ptr<WaveDecoder> decoder);
 

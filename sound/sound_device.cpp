@@ -191,6 +191,8 @@ private:
         // SDL_AUDIODRIVER names the driver an SDL program plays through; a
         // user who sets it gets it, the server's own output aside.
         sdlOnly_ = std::getenv("SDL_AUDIODRIVER") != nullptr;
+        if (!sdlOnly_)
+            pulse.prepare();
 
         while (true) {
             std::optional<Request> request;
