@@ -7,7 +7,7 @@ packages="
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev qt6-wayland weston
     fonts-wine python3-fonttools
-    libsdl2-dev libsndfile1-dev libpulse-dev espeak-ng sox
+    libsdl2-dev libsndfile1-dev libpulse-dev libpipewire-0.3-dev espeak-ng sox
     festival festvox-us-slt-hts pocketsphinx pocketsphinx-en-us
     pulseaudio pulseaudio-utils
     pipewire pipewire-bin pipewire-pulse wireplumber

@@ -10,17 +10,6 @@ namespace {
 // pulse server grant 4 MB); the sentence's buffer asks for no more.
 constexpr std::size_t kMostBuffered = 4 * 1024 * 1024;
 
-// How much the server asks for at a time once the sentence is written, and
-// so how far ahead of the sound card it mixes: the stream asks for early
-// requests, which makes this the sink's latency too, and a cut-off is
-// heard within it rather than after the seconds a sentence-sized buffer
-// would otherwise set. PipeWire's pulse server runs its graph at half of
-// it, rounded up to a power of two frames: 12 ms gives 512 frames at
-// 48 kHz, where up to 10.6 ms would give 256, at which it drops a few
-// milliseconds of one sentence in five that paplay plays whole beside it
-// (bench/README.md).
-constexpr std::size_t kRequestMilliseconds = 12;
-
 // A server that takes the connection but does not answer: the sound is
 // given up after this long, and the next one tries again.
 constexpr std::int64_t kAnswerMicroseconds = 1'000'000;
@@ -158,7 +147,7 @@ void PulseOutput::openStream()
     // much as the buffer takes, is in. One frame rather than none: a
     // stream that never underruns is never said to be drained.
     attributes.prebuf = std::uint32_t(s.frameBytes());
-    attributes.minreq = std::uint32_t(s.spec.rate * kRequestMilliseconds / 1000 * s.frameBytes());
+    attributes.minreq = std::uint32_t(s.spec.rate * PulseOutput::kRequestMilliseconds / 1000 * s.frameBytes());
     attributes.fragsize = std::uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS);
     if (pulse_.stream_connect_playback(s.stream, nullptr, &attributes, flags, nullptr, nullptr) < 0) {

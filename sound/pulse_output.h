@@ -33,6 +33,17 @@ public:
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
 
+    // How much the server asks for at a time once the sentence is
+    // written, and so how far ahead of the sound card it mixes: the stream
+    // asks for early requests, which makes this the sink's latency too, and
+    // a cut-off is heard within it rather than after the seconds a
+    // sentence-sized buffer would otherwise set. PipeWire's pulse server
+    // runs its graph at half of it, rounded up to a power of two frames:
+    // 12 ms gives 512 frames at 48 kHz, where up to 10.6 ms would give 256,
+    // at which it drops a few milliseconds of one sentence in five that
+    // paplay plays whole beside it (bench/README.md).
+    static constexpr std::size_t kRequestMilliseconds = 12;
+
     // Connects to the server ahead of the first sound, which then only
     // makes its stream; an idle connection costs nothing. A server that
     // is not there or does not answer is tried again by the next sound.

@@ -5,7 +5,10 @@
 // encoding it plays; the sink's monitor is recorded, and every sounding
 // 20 ms of each file must be in the recording at its place, and the sound
 // as long as the file's (support/heard_whole.h). ctest runs it at a private
-// PulseAudio server and at a private PipeWire server.
+// PulseAudio server. QUORVEL_BUSY_LOOPS sets another number of busy loops,
+// 0 for none: at PipeWire, which under load loses paplay's sound as well,
+// the test tells the program's losses from the server's only without
+// them.
 //
 // The recorder is checked in the same run: paplay plays each file too,
 // recorded by the same recorder. If paplay's playback is not heard whole,
@@ -397,7 +400,8 @@ private slots:
             QVERIFY2(keeper_.waitForStarted(), "pacat (pulseaudio-utils) cannot play");
         }
 
-        loops_ = 2 * QThread::idealThreadCount();
+        loops_ = qEnvironmentVariableIsSet("QUORVEL_BUSY_LOOPS") ? qEnvironmentVariableIntValue("QUORVEL_BUSY_LOOPS")
+                                                                 : 2 * QThread::idealThreadCount();
         QVERIFY2(busy_.start(loops_), "sh did not start a busy loop");
         qInfo("%d busy loops beside %s", loops_, qPrintable(server_));
     }
