@@ -38,10 +38,9 @@ void Form1::describePolishText()
 {
     platform::TextBox* box = ui_.Text2;
     QString description;
-    const std::string text = box->text().toStdString();
-    for (const PhraseEntry& e : catalogue().entries())
-        if (e.polish == text)
-            description = platform::toQString(e.polishWithDiacritics);
+    const auto shown = catalogue().entriesShowing(Language::Polish, box->text().toStdString());
+    if (!shown.empty())
+        description = platform::toQString(shown.back()->polishWithDiacritics);
     box->setReadableLetters(description);
     box->setAccessibleDescription(description);
 }

@@ -49,6 +49,15 @@ PhraseCatalogue::PhraseCatalogue()
     }
 }
 
+std::vector<const PhraseEntry*> PhraseCatalogue::entriesShowing(Language language, std::string_view text) const
+{
+    std::vector<const PhraseEntry*> shown;
+    for (const PhraseEntry& e : entries_)
+        if ((language == Language::English ? e.english : e.polish) == text)
+            shown.push_back(&e);
+    return shown;
+}
+
 int PhraseCatalogue::entryCount(int subject) const { return kSubjects.at(static_cast<std::size_t>(subject - 1)).entryCount; }
 
 const PhraseEntry& PhraseCatalogue::entry(int subject, int entry) const

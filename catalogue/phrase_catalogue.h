@@ -59,6 +59,9 @@ public:
     const PhraseEntry& entry(int subject, int entry) const;
     // All entries from 1.1 to 12.6.
     std::span<const PhraseEntry> entries() const { return entries_; }
+    // The entries whose text in the language is exactly `text`, in
+    // catalogue order: what a box holding that text shows.
+    std::vector<const PhraseEntry*> entriesShowing(Language language, std::string_view text) const;
 
 private:
     std::vector<PhraseEntry> entries_;

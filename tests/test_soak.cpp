@@ -126,6 +126,8 @@ private slots:
                 what = english ? "say it in English" : "say it in Polish";
                 QTest::mouseClick(english ? form.ui().Command101 : form.ui().Command102, Qt::LeftButton);
                 const std::string boxText = (english ? model.text1 : model.text2).toStdString();
+                // The model's own match of the text against every entry, kept
+                // apart from the catalogue's as an independent oracle.
                 for (const PhraseEntry& e : form.catalogue().entries())
                     if ((english ? e.english : e.polish) == boxText)
                         shouldPlay.push_back(directory + (english ? e.englishWaveFile() : e.polishWaveFile()));
