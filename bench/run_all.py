@@ -90,7 +90,7 @@ def sound_rows(sound):
         sounding = [float(ms) / 1000 for ms in re.findall(r"the engine: [0-9]+ gaps of 5 ms or more, .*?, ([0-9]+) ms sounding", load_run)]
         heard = (f"; only {min(sounding):.1f} to {max(sounding):.1f} s of it heard" if sounding and min(sounding) < TONE_SECONDS - 1
                  else "")
-        rows.append((f"{name}: gaps of 5 ms or more in a {TONE_SECONDS} s tone, 2 busy loops per core, {TONE_RUNS} runs",
+        rows.append((f"{name}: gaps of 5 ms or more in a {TONE_SECONDS} s tone, 2 busy loops per core, {len(gaps)} runs",
                      ", ".join(map(str, gaps)) + f" ({sum(1 for g in gaps if g == 0)} of {len(gaps)} runs without{heard})",
                      f"0 in {TONE_RUNS} of {TONE_RUNS}"))
         rows.append((f"{name}: the same tone through paplay after each run, the server's own yardstick",
@@ -113,7 +113,7 @@ def sound_rows(sound):
     for label in ("idle", "load"):
         run = section(sound, f"pipewire, graph at 256 frames, {label}")
         m, p90, p99, _, _ = spread(r"click to the first voiced sample at the server", run)
-        rows.append((f"PipeWire, the graph already at the engine's quantum, {'idle' if label == 'idle' else '2 busy loops per core'}: "
+        rows.append((f"PipeWire, the graph held at 256 frames by the recorder, {'idle' if label == 'idle' else '2 busy loops per core'}: "
                      f"click to first voiced sample, median / p90 / p99", f"{m:.1f} / {p90:.1f} / {p99:.1f} ms", "—"))
     for server, name in SERVERS:
         run = section(sound, f"{server}, idle")
