@@ -87,6 +87,9 @@
 namespace {
 
 constexpr std::uint32_t kReferenceRate = 22050;
+// Every stream of the recorder's own but the monitor's: mono floats at
+// the reference rate.
+constexpr pa_sample_spec kReferenceFormat{PA_SAMPLE_FLOAT32NE, kReferenceRate, 1};
 constexpr float kVoiced = 0.01f; // -40 dBFS, as tests/support/wave_file.h
 
 double monotonicMs()
@@ -185,9 +188,8 @@ struct Pulse {
 // A moment of silence played and drained, through a stream of its own.
 void playSilence(Pulse& pulse)
 {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kReferenceRate, 1};
     const std::vector<float> silence(kReferenceRate / 20, 0.0f);
-    pa_stream* stream = pa_stream_new(pulse.context, "Sound benchmark silence", &spec, nullptr);
+    pa_stream* stream = pa_stream_new(pulse.context, "Sound benchmark silence", &kReferenceFormat, nullptr);
     if (pa_stream_connect_playback(stream, nullptr, nullptr, pa_stream_flags_t(0), nullptr, nullptr) < 0)
         fail("cannot play");
     pulse.waitReady(stream);
@@ -225,11 +227,11 @@ void recordPulse(const std::string& sink, int blockMs)
     if (sinkRate.rate == 0)
         fail("the sink is not there");
 
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, sinkRate.rate, 1};
-    pa_stream* stream = pa_stream_new(pulse.context, "Sound benchmark monitor", &spec, nullptr);
+    const pa_sample_spec monitorFormat{PA_SAMPLE_FLOAT32NE, sinkRate.rate, 1};
+    pa_stream* stream = pa_stream_new(pulse.context, "Sound benchmark monitor", &monitorFormat, nullptr);
     pa_buffer_attr attributes{};
     attributes.maxlength = std::uint32_t(-1);
-    attributes.fragsize = std::uint32_t(sizeof(float) * spec.rate * std::uint32_t(blockMs) / 1000);
+    attributes.fragsize = std::uint32_t(sizeof(float) * monitorFormat.rate * std::uint32_t(blockMs) / 1000);
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
     const std::string monitor = sink + ".monitor";
     if (pa_stream_connect_record(stream, monitor.c_str(), &attributes, flags) < 0)
@@ -243,7 +245,7 @@ void recordPulse(const std::string& sink, int blockMs)
         double keepUpMs;
         bool keepingUp = false;
         std::vector<float> silence;
-    } reader{pulse.loop, spec.rate, double(blockMs) + 5.0, false, {}};
+    } reader{pulse.loop, monitorFormat.rate, double(blockMs) + 5.0, false, {}};
     pa_stream_set_read_callback(
         stream,
         [](pa_stream* s, std::size_t, void* data) {
@@ -301,11 +303,10 @@ void playReferences(int requestMs, int count, int pauseMs, int holdMs)
     for (int i = 0; i < count; ++i) {
         pa_threaded_mainloop_lock(pulse.loop);
         const double created = monotonicMs();
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kReferenceRate, 1};
         pa_proplist* properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Sentence");
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "phone"); // as the engine's
-        pa_stream* stream = pa_stream_new_with_proplist(pulse.context, "Sentence", &spec, nullptr, properties);
+        pa_stream* stream = pa_stream_new_with_proplist(pulse.context, "Sentence", &kReferenceFormat, nullptr, properties);
         pa_proplist_free(properties);
         pa_buffer_attr attributes{};
         const auto bytes = std::uint32_t(sizeof(float) * sound.size());
@@ -363,8 +364,7 @@ void checkBuffer(int requestMs, std::uint32_t bytes)
     constexpr std::uint32_t mostBuffered = 4 * 1024 * 1024; // sound/pulse_output.cpp
     Pulse pulse;
     pa_threaded_mainloop_lock(pulse.loop);
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kReferenceRate, 1};
-    pa_stream* stream = pa_stream_new(pulse.context, "Sound benchmark buffer", &spec, nullptr);
+    pa_stream* stream = pa_stream_new(pulse.context, "Sound benchmark buffer", &kReferenceFormat, nullptr);
     pa_buffer_attr attributes{};
     attributes.maxlength = std::uint32_t(-1);
     attributes.tlength = std::min(bytes, mostBuffered);

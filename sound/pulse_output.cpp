@@ -24,7 +24,7 @@ constexpr std::int64_t kDrainSlackMicroseconds = 2'000'000;
 struct PulseOutput::Sentence {
     std::uint64_t generation = 0;
     std::unique_ptr<WaveDecoder> decoder;
-    pa_sample_spec spec{};
+    pa_sample_spec sampleFormat{};
     std::vector<float> block; // decoded, from `written` on not yet with the server
     std::size_t written = 0;  // floats of block
     std::size_t decoded = 0;  // frames read from the file so far
@@ -36,10 +36,10 @@ struct PulseOutput::Sentence {
     pa_time_event* deadline = nullptr; // for the stream's answer, then for the drain
     bool timedOut = false;
 
-    std::size_t frameBytes() const { return sizeof(float) * spec.channels; }
+    std::size_t frameBytes() const { return sizeof(float) * sampleFormat.channels; }
     std::int64_t microseconds(std::size_t bytes) const
     {
-        return std::int64_t(bytes / frameBytes()) * 1'000'000 / std::int64_t(spec.rate);
+        return std::int64_t(bytes / frameBytes()) * 1'000'000 / std::int64_t(sampleFormat.rate);
     }
 };
 
@@ -61,9 +61,9 @@ void PulseOutput::play(std::uint64_t generation, std::unique_ptr<WaveDecoder> de
     stop();
     sentence_ = std::make_unique<Sentence>();
     sentence_->generation = generation;
-    sentence_->spec.format = PA_SAMPLE_FLOAT32NE;
-    sentence_->spec.rate = std::uint32_t(decoder->rate());
-    sentence_->spec.channels = std::uint8_t(decoder->playedChannels());
+    sentence_->sampleFormat.format = PA_SAMPLE_FLOAT32NE;
+    sentence_->sampleFormat.rate = std::uint32_t(decoder->rate());
+    sentence_->sampleFormat.channels = std::uint8_t(decoder->playedChannels());
     sentence_->decoder = std::move(decoder);
     if (context_ && !PA_CONTEXT_IS_GOOD(pulse_.context_get_state(context_)))
         dropConnection(); // the server went away between sentences
@@ -133,7 +133,7 @@ void PulseOutput::openStream()
     pa_proplist* properties = pulse_.proplist_new();
     pulse_.proplist_sets(properties, PA_PROP_MEDIA_NAME, "Sentence");
     pulse_.proplist_sets(properties, PA_PROP_MEDIA_ROLE, "phone"); // speech, as a call's is
-    s.stream = pulse_.stream_new_with_proplist(context_, "Sentence", &s.spec, nullptr, properties);
+    s.stream = pulse_.stream_new_with_proplist(context_, "Sentence", &s.sampleFormat, nullptr, properties);
     pulse_.proplist_free(properties);
     if (!s.stream) {
         end();
@@ -147,7 +147,7 @@ void PulseOutput::openStream()
     // much as the buffer takes, is in. One frame rather than none: a
     // stream that never underruns is never said to be drained.
     attributes.prebuf = std::uint32_t(s.frameBytes());
-    attributes.minreq = std::uint32_t(s.spec.rate * PulseOutput::kRequestMilliseconds / 1000 * s.frameBytes());
+    attributes.minreq = std::uint32_t(s.sampleFormat.rate * PulseOutput::kRequestMilliseconds / 1000 * s.frameBytes());
     attributes.fragsize = std::uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS);
     if (pulse_.stream_connect_playback(s.stream, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
@@ -160,7 +160,7 @@ void PulseOutput::openStream()
 bool PulseOutput::decodeMore(std::size_t bytes)
 {
     Sentence& s = *sentence_;
-    const std::size_t channels = s.spec.channels;
+    const std::size_t channels = s.sampleFormat.channels;
     const std::size_t frames = std::max<std::size_t>(bytes / s.frameBytes(), 1);
     s.block.resize(frames * channels);
     s.written = 0;
