@@ -177,6 +177,24 @@ class TestSoundPulse : public QObject {
     QProcess keeper_;
     test::MonitorRecorder monitor_;
 
+    // A tone of `hertz` and `milliseconds` in sox's `encoding`, played
+    // through the sound call: what the monitor heard from the call on, for
+    // `afterMs` past the tone's length, by when the sound must have ended.
+    void playTone(const QStringList& encoding, int milliseconds, int hertz, int afterMs, QByteArray& captured)
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("tone.wav");
+        const QStringList sox = QStringList{"-n"} + encoding
+            + QStringList{file, "synth", QString::number(milliseconds / 1000.0), "sine", QString::number(hertz), "vol", "0.5"};
+        QCOMPARE(QProcess::execute("sox", sox), 0);
+
+        const qsizetype from = monitor_.samples().size();
+        QVERIFY(sound::sndPlaySound((dir.path() + '\\' + "tone.wav").toStdString(),
+                                       sound::SND_ASYNC | sound::SND_NODEFAULT));
+        captured = monitor_.after(from, milliseconds + afterMs);
+        QVERIFY2(!sound::soundIsPlaying(), "the tone has not ended");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -247,17 +265,10 @@ private slots:
     {
         QFETCH(QStringList, encoding);
         QFETCH(int, hertz);
-        QTemporaryDir dir;
-        const QString file = dir.filePath("tone.wav");
-        const QStringList sox = QStringList{"-n"} + encoding
-            + QStringList{file, "synth", QString::number(kToneMs / 1000.0), "sine", QString::number(hertz), "vol", "0.5"};
-        QCOMPARE(QProcess::execute("sox", sox), 0);
-
-        const qsizetype from = monitor_.samples().size();
-        QVERIFY(sound::sndPlaySound((dir.path() + '\\' + "tone.wav").toStdString(),
-                                       sound::SND_ASYNC | sound::SND_NODEFAULT));
-        const QByteArray captured = monitor_.after(from, kToneMs + 600);
-        QVERIFY2(!sound::soundIsPlaying(), "the tone has not ended");
+        QByteArray captured;
+        playTone(encoding, kToneMs, hertz, 600, captured);
+        if (QTest::currentTestFailed())
+            return;
 
         const Sounding heard = sounding(envelope(captured));
         QVERIFY2(heard.from >= 0, "nothing was heard");
@@ -289,17 +300,10 @@ private slots:
     {
         QFETCH(QStringList, encoding);
         QFETCH(int, milliseconds);
-        QTemporaryDir dir;
-        const QString file = dir.filePath("long.wav");
-        const QStringList sox = QStringList{"-n"} + encoding
-            + QStringList{file, "synth", QString::number(milliseconds / 1000.0), "sine", "500", "vol", "0.5"};
-        QCOMPARE(QProcess::execute("sox", sox), 0);
-
-        const qsizetype from = monitor_.samples().size();
-        QVERIFY(sound::sndPlaySound((dir.path() + '\\' + "long.wav").toStdString(),
-                                       sound::SND_ASYNC | sound::SND_NODEFAULT));
-        const QByteArray captured = monitor_.after(from, milliseconds + 1000);
-        QVERIFY2(!sound::soundIsPlaying(), "the sound has not ended");
+        QByteArray captured;
+        playTone(encoding, milliseconds, 500, 1000, captured);
+        if (QTest::currentTestFailed())
+            return;
         const Sounding heard = sounding(envelope(captured));
         QVERIFY2(heard.from >= 0, "nothing was heard");
         // Not cut short, to within two windows. It may seem longer: the
