@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::array<std::string_view, 12> kEnglish = {
     "Quorvel",
-    "Copyright (C) 2026 the Quorvel authors. Copies are allowed.",
+    "(C) 2026 the Quorvel authors: free software, GNU GPL 3 or later.",
     "Font: typeface taken from Wine, LGPL 2.1 or later.",
     "",
     "",
@@ -26,11 +26,13 @@ constexpr std::array<std::string_view, 12> kEnglish = {
 // The Polish is written in plain letters like the catalogue; the window's
 // mark pictures stand at fixed places over it. The two notice lines are
 // worded so that, in the bold face, the three marks over them fall on the
-// a of "sa" (a hook: "są"), the o of "kroj" (a slash: "krój") and the e of
-// "wziety" (a hook: "wzięty"), and no other letter of them needs a mark.
+// e of "objety" (a hook: "objęty"), the o of "kroj" (a slash: "krój") and
+// the e of "wziety" (a hook: "wzięty"), and no other letter of them needs a
+// mark. The two marks above them lie on the heading line, right of
+// "Quorvel", where no wording can put a letter under them.
 constexpr std::array<std::string_view, 8> kPolish = {
     "Quorvel",
-    "Copyright (C) 2026 autorzy Quorvel. Kopie sa dozwolone.",
+    "(C) 2026 autorzy Quorvel: wolny program objety GNU GPL 3+.",
     "Font: kroj wziety z Wine, licencja LGPL 2.1 lub nowsza.",
     "",
     "",
@@ -45,7 +47,7 @@ constexpr std::array<std::string_view, 8> kPolish = {
 // stays as the window spells it.
 constexpr std::array<std::string_view, 8> kPolishWithDiacritics = {
     "Quorvel",
-    "Copyright (C) 2026 autorzy Quorvel. Kopie są dozwolone.",
+    "(C) 2026 autorzy Quorvel: wolny program objęty GNU GPL 3+.",
     "Font: krój wzięty z Wine, licencja LGPL 2.1 lub nowsza.",
     "",
     "",

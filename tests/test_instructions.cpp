@@ -40,7 +40,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 const QStringList kEnglishLines = {
     QStringLiteral("Quorvel"),
-    QStringLiteral("Copyright (C) 2026 the Quorvel authors. Copies are allowed."),
+    QStringLiteral("(C) 2026 the Quorvel authors: free software, GNU GPL 3 or later."),
     QStringLiteral("Font: typeface taken from Wine, LGPL 2.1 or later."),
     QString(),
     QString(),
@@ -55,7 +55,7 @@ const QStringList kEnglishLines = {
 
 const QStringList kPolishLines = {
     QStringLiteral("Quorvel"),
-    QStringLiteral("Copyright (C) 2026 autorzy Quorvel. Kopie sa dozwolone."),
+    QStringLiteral("(C) 2026 autorzy Quorvel: wolny program objety GNU GPL 3+."),
     QStringLiteral("Font: kroj wziety z Wine, licencja LGPL 2.1 lub nowsza."),
     QString(),
     QString(),
@@ -131,7 +131,7 @@ struct Letter {
 };
 
 const Letter kLetters[] = {
-    {3, 1, "Kopie s[a] "},
+    {3, 1, "obj[e]ty"},
     {4, 2, "kr[o]j"},
     {5, 2, "wzi[e]ty"},
     {6, 5, "tekst si[e]"},
