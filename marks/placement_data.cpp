@@ -61,7 +61,7 @@ constexpr MarkPlacement k1_5[] = {
     {Hook, 0, 1155, 2250},
     {Hook, 1, 1455, 2250},
     {Slash, 0, 2565, 2110},
-    {Slash, 1, 4275, 2110},
+    {Slash, 1, 4260, 2110},
 };
 // 1.6 Nie ... mieście: ł ś
 constexpr MarkPlacement k1_6[] = {
@@ -191,8 +191,8 @@ constexpr MarkPlacement k4_4[] = {
     {Slash, 1, 3655, 2110},
     {Slash, 2, 3745, 2110},
     {Slash, 3, 4755, 2110},
-    {Slash, 4, 5805, 2110},
-    {Slash, 5, 6915, 2110},
+    {Slash, 4, 5790, 2110},
+    {Slash, 5, 6900, 2110},
     {Dot, 0, 2355, 2110},
 };
 // 4.5 Tak ... usłyszenia: ę ę ó ł
@@ -205,18 +205,18 @@ constexpr MarkPlacement k4_5[] = {
 // 5.1 Przepraszam ... drogo: no marks (kept)
 // 5.2 Czy ... pieniędzy: ę ę ś ń ć ż
 constexpr MarkPlacement k5_2[] = {
-    {Hook, 0, 2970, 2250},
-    {Hook, 1, 4440, 2250},
-    {Slash, 0, 1510, 2110},
-    {Slash, 1, 1770, 2110},
-    {Slash, 2, 3520, 2110},
-    {Dot, 0, 3705, 2110},
+    {Hook, 0, 2955, 2250},
+    {Hook, 1, 4425, 2250},
+    {Slash, 0, 1495, 2110},
+    {Slash, 1, 1755, 2110},
+    {Slash, 2, 3505, 2110},
+    {Dot, 0, 3690, 2110},
 };
 // 5.3 Ten ... przymierzyć: ł ł ć
 constexpr MarkPlacement k5_3[] = {
     {Slash, 0, 855, 2110},
     {Slash, 1, 4620, 2110},
-    {Slash, 2, 6160, 2110},
+    {Slash, 2, 6145, 2110},
 };
 // 5.4 To ... taniego: ę ć ś ó
 constexpr MarkPlacement k5_4[] = {
@@ -467,7 +467,7 @@ constexpr MarkPlacement k12_2[] = {
 constexpr MarkPlacement k12_3[] = {
     {Hook, 0, 1755, 2250},
     {Slash, 0, 750, 2110},
-    {Slash, 1, 2115, 2110},
+    {Slash, 1, 2100, 2110},
 };
 // 12.4 O ... miasta: ó ł ł ń
 constexpr MarkPlacement k12_4[] = {
@@ -478,21 +478,21 @@ constexpr MarkPlacement k12_4[] = {
 };
 // 12.5 Jeśli ... zdąży: ą ą ś ó ż
 constexpr MarkPlacement k12_5[] = {
-    {Hook, 0, 2325, 2250},
-    {Hook, 1, 3570, 2250},
+    {Hook, 0, 2310, 2250},
+    {Hook, 1, 3540, 2250},
     {Slash, 0, 610, 2110},
-    {Slash, 1, 2055, 2110},
-    {Dot, 0, 3660, 2110},
+    {Slash, 1, 2040, 2110},
+    {Dot, 0, 3630, 2110},
 };
 // 12.6 Ma ... dnia: ę ę ę ę ł ś ł
 constexpr MarkPlacement k12_6[] = {
-    {Hook, 0, 1275, 2250},
-    {Hook, 1, 2625, 2250},
-    {Hook, 2, 3030, 2250},
-    {Hook, 3, 3330, 2250},
-    {Slash, 0, 1860, 2110},
-    {Slash, 1, 1990, 2110},
-    {Slash, 2, 3705, 2110},
+    {Hook, 0, 1260, 2250},
+    {Hook, 1, 2610, 2250},
+    {Hook, 2, 3015, 2250},
+    {Hook, 3, 3315, 2250},
+    {Slash, 0, 1845, 2110},
+    {Slash, 1, 1975, 2110},
+    {Slash, 2, 3690, 2110},
 };
 
 constexpr EntryMarks kEntries[] = {

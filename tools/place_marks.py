@@ -45,6 +45,10 @@ OVERVIEW = ROOT / "catalogue" / "CATALOGUE.md"
 BEGIN_MARK = "// BEGIN placement lists (tools/place_marks.py --write)"
 END_MARK = "// END placement lists"
 
+# CATALOGUE.md is generated down to this line; what follows it is written by
+# hand (the review of the texts) and carried over unchanged.
+HAND_WRITTEN_MARK = "<!-- Written by hand below this line; tools/place_marks.py keeps it. -->"
+
 DUMPS = ("quorvel_dump_catalogue", "quorvel_dump_form1")
 
 # (entry key, language, shown, spoken) of each text the recordings say in a
@@ -282,6 +286,15 @@ def splice(text, block):
     return text[:start] + block + text[end + len(END_MARK):]
 
 
+def hand_written_tail():
+    """What follows the hand-written mark in CATALOGUE.md, mark included."""
+    if not OVERVIEW.exists():
+        return ""
+    text = OVERVIEW.read_text(encoding="utf-8")
+    at = text.find(HAND_WRITTEN_MARK)
+    return "" if at < 0 else "\n" + text[at:]
+
+
 def render_overview(rows):
     out = [
         "# Quorvel phrase catalogue",
@@ -305,7 +318,13 @@ def render_overview(rows):
             "| | language | shown | spoken |", "|---|---|---|---|"]
     for key, language, shown, spoken in SPOKEN:
         out.append(f"| {key_name(key)} | {language} | \"{shown}\" | \"{spoken}\" |")
-    return "\n".join(out) + "\n"
+    out += ["", "## Texts that stand as they are", "",
+            "The texts of these entries, and their marks, are the design's own, character",
+            "for character, spaces, capitals and slips included: "
+            + ", ".join(key_name(k) for k in sorted(KEPT)) + ".",
+            "The program finds the entry on display by its exact text, so they are not",
+            "corrected."]
+    return "\n".join(out) + "\n" + hand_written_tail()
 
 
 # ---------------------------------------------------------------- main
