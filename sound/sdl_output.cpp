@@ -78,13 +78,8 @@ SdlOutput::~SdlOutput() { sdl_.TLSCleanup(); }
 // closes under way run on.
 void SdlOutput::abandon()
 {
-    watch(false);
     if (device_) {
-        sdl_.PauseAudioDevice(device_, 1);
-        sdl_.LockAudioDevice(device_);
-        std::unique_ptr<Playback> playback = std::move(active_);
-        sdl_.UnlockAudioDevice(device_);
-        freePlayback(std::move(playback));
+        silence();
         device_ = 0;
     }
     for (Closer& closer : closers_)
@@ -137,11 +132,7 @@ void SdlOutput::play(std::uint64_t generation, std::unique_ptr<WaveDecoder> deco
         // SDL's audio is shut down, so that the next attempt starts afresh
         // and finds a device or server that has appeared meanwhile.
         freePlayback(std::move(playback));
-        joinClosers();
-        if (audioStarted_) {
-            sdl_.QuitSubSystem(SDL_INIT_AUDIO);
-            audioStarted_ = false;
-        }
+        release();
         return;
     }
     sdl_.LockAudioDevice(device_);
@@ -178,12 +169,7 @@ void SdlOutput::retire()
 {
     if (!device_)
         return;
-    watch(false);
-    sdl_.PauseAudioDevice(device_, 1);
-    sdl_.LockAudioDevice(device_);
-    std::unique_ptr<Playback> playback = std::move(active_);
-    sdl_.UnlockAudioDevice(device_);
-    freePlayback(std::move(playback));
+    silence();
     reapClosers();
     if (closers_.size() >= kMostClosing) {
         closers_.front().thread.join();
@@ -199,6 +185,18 @@ void SdlOutput::retire()
                         }),
                         done});
     device_ = 0;
+}
+
+// Stops the open device's callback and ends its sound; the device itself
+// stays open for whoever closes it.
+void SdlOutput::silence()
+{
+    watch(false);
+    sdl_.PauseAudioDevice(device_, 1);
+    sdl_.LockAudioDevice(device_);
+    std::unique_ptr<Playback> playback = std::move(active_);
+    sdl_.UnlockAudioDevice(device_);
+    freePlayback(std::move(playback));
 }
 
 void SdlOutput::freePlayback(std::unique_ptr<Playback> playback)

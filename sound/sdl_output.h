@@ -63,6 +63,7 @@ private:
     bool startAudio();
     bool openDevice();
     void retire();
+    void silence();
     void freePlayback(std::unique_ptr<Playback> playback);
     void reapClosers();
     void joinClosers();
