@@ -4,16 +4,24 @@
 # quorvel_dump_catalogue prints it ("recording<TAB>file<TAB>voice<TAB>text",
 # a backslash, tab or line break in a field written as \\, \t or \n;
 # other records are not read), into DIRECTORY/file, as many at a time as
-# there are processors. A voice is "espeak-ng:NAME" (spoken by ESPEAK) or
-# "festival:NAME" (spoken by FESTIVAL, default festival, through
-# speak_festival.scm beside this script).
+# the build runs jobs (see "The build's job count" below). A voice is
+# "espeak-ng:NAME" (spoken by ESPEAK) or "festival:NAME" (spoken by
+# FESTIVAL, default festival, through speak_festival.scm beside this
+# script).
 #
-# Only what is missing or has changed is spoken. Beside each file it spoke
-# the script keeps FILE.spoken: a hash of the voice and text it spoke, and a
-# hash of the content it wrote. A file whose record matches its line is up to
-# date. A file without a record, or whose content is no longer what the
-# script wrote, is someone else's (a real recording copied in): it is never
-# overwritten, and the script names such files once, at its end.
+# Only what is missing or whose recipe has changed is spoken. Beside each
+# file it spoke the script keeps FILE.spoken, one line of three hashes:
+# what was spoken (sha256 of "VOICE<TAB>TEXT<LF>"), how it was made (sha256
+# of the making below), and the content it wrote. The making is all else
+# that shapes the file's bytes: for espeak-ng its version; for festival its
+# version, the rate and the contents of speak_festival.scm; and the trim:
+# sox's version and the trim rule, or that the file is not trimmed. So a
+# new synthesiser, sox installed or gone, or an edit of the rule, the rate
+# or speak_festival.scm speaks again exactly the files it shapes. A file
+# whose record matches its line and its making is up to date. A file
+# without a record, or whose content is no longer what the script wrote,
+# is someone else's (a real recording copied in): it is never overwritten,
+# and the script names such files once, at its end.
 #
 # Each file is written beside its final name and renamed, so an interrupted
 # build leaves no half-written recording.
@@ -28,6 +36,18 @@
 # trimmed.
 set -eu
 
+# The trim rule: an awk program over sox's samples as text, scaled to -1..1
+# (after two header lines), that prints where the trimmed file begins: 1 ms
+# before the first sample louder than 0.01, or at the start. It runs as
+# written here and goes into the making of every trimmed file.
+trim_rule='NR > 2 { v = $2 < 0 ? -$2 : $2; if (v > 0.01) { onset = $1; exit } }
+END { s = onset - 0.001; printf "%.6f", (s > 0 ? s : 0) }'
+
+# festival speaks at this rate. 22050 Hz like espeak-ng: the HTS voice
+# speaks at 32 kHz, which makes the files half as large again for what
+# speech has above 11 kHz.
+rate=22050
+
 # A field as written: printf's %b undoes exactly the dump's three escapes,
 # since every other backslash is doubled. The x keeps a final line break,
 # which a command substitution would drop.
@@ -36,7 +56,8 @@ unescape() {
     unescaped=${unescaped%x}
 }
 
-# One record: its fields, where its file goes, and the hash its record wants.
+# One record: its fields, where its file goes, and the hashes its record
+# wants.
 parse() {
     tab=$(printf "\t")
     rest=${1#recording"$tab"}
@@ -51,19 +72,21 @@ parse() {
     record=$target.spoken
     part=$target.part
     wanted=$(printf "%s\t%s\n" "$voice" "$text" | sha256sum | cut -d " " -f 1)
+    case $voice in
+    espeak-ng:*) making=$espeak_making ;;
+    festival:*) making=$festival_making ;;
+    *) making= ;;
+    esac
 }
 
 # Trims the spoken part, then puts it and its record in place.
 finish() {
     if [ -n "$sox" ]; then
-        # sox prints the samples as text, scaled to -1..1: the time of the
-        # first one louder than 0.01 is where the voice begins.
-        onset=$("$sox" "$part" -t dat - | awk 'NR > 2 { v = $2 < 0 ? -$2 : $2; if (v > 0.01) { print $1; exit } }')
-        start=$(awk -v t="${onset:-0}" 'BEGIN { s = t - 0.001; printf "%.6f", (s > 0 ? s : 0) }')
+        start=$("$sox" "$part" -t dat - | awk "$trim_rule")
         "$sox" "$part" -t wav "$part.trim" trim "$start"
         mv -f "$part.trim" "$part"
     fi
-    printf "%s %s\n" "$wanted" "$(sha256sum <"$part" | cut -d " " -f 1)" >"$record.part"
+    printf "%s %s %s\n" "$wanted" "$making" "$(sha256sum <"$part" | cut -d " " -f 1)" >"$record.part"
     mv -f "$part" "$target"
     mv -f "$record.part" "$record"
     rm -f "$part.txt"
@@ -75,13 +98,21 @@ case ${1-} in
     # festival pass.
     parse "$2"
     if [ -e "$target" ] || [ -L "$target" ]; then
-        spoken= content=
-        [ -f "$record" ] && read -r spoken content <"$record"
+        spoken= made= content=
+        [ -f "$record" ] && read -r spoken made content <"$record"
+        # A record of two hashes was written before records held the
+        # making: its second is the content, and the file is spoken anew.
+        if [ -z "$content" ]; then
+            content=$made made=
+        fi
         if [ -z "$content" ] || [ "$(sha256sum <"$target" | cut -d " " -f 1)" != "$content" ]; then
             printf "%s\n" "$file" >>"$kept"
             exit 0
         fi
-        [ "$spoken" = "$wanted" ] && exit 0
+        if [ "$spoken" = "$wanted" ]; then
+            [ "$made" = "$making" ] && exit 0
+            printf "%s\n" "$file" >>"$remade"
+        fi
     fi
     case $voice in
     espeak-ng:*)
@@ -110,21 +141,63 @@ espeak=${3:-espeak-ng}
 sox=${4:-}
 festival=${5:-festival}
 script=$0
-jobs=$(nproc 2>/dev/null || echo 4)
+festival_script=$(dirname "$script")/speak_festival.scm
+
+# The build's job count. GNU make names it in MAKEFLAGS for every recipe
+# (-jN since make 4.2; -j alone for no limit, nothing for one job), and
+# MAKELEVEL says that make runs the script. Ninja (1.11) tells a command
+# neither its -j nor a jobserver, so a ninja build gives its count as
+# CMAKE_BUILD_PARALLEL_LEVEL, the variable from which cmake --build takes
+# its own. Taking the count rather than the jobserver's tokens keeps the
+# script a plain make client, since CMake (before 3.28) cannot mark its
+# recipe as one that takes tokens, and make then closes the jobserver's
+# pipe to it. Without either, one synthesiser a processor: ninja's own
+# default, and the script run by hand.
+processors=$(nproc 2>/dev/null || echo 4)
+jobs=
+if [ -n "${MAKELEVEL+set}" ]; then
+    jobs=1
+    for word in ${MAKEFLAGS-}; do
+        case $word in
+        -j) jobs=$processors ;;
+        -j0* | -j*[!0-9]*) ;;
+        -j*) jobs=${word#-j} ;;
+        esac
+    done
+elif [ -n "${CMAKE_BUILD_PARALLEL_LEVEL-}" ]; then
+    case $CMAKE_BUILD_PARALLEL_LEVEL in
+    *[!0-9]* | 0*) ;;
+    *) jobs=$CMAKE_BUILD_PARALLEL_LEVEL ;;
+    esac
+fi
+jobs=${jobs:-$processors}
+
+# How each kind of file is made, as a hash: a new synthesiser or sox, or an
+# edit of the rule, the rate or festival's script changes the files it
+# shapes, and only those.
+if [ -n "$sox" ]; then
+    trim=$(printf "sox %s\ntrim %s" "$("$sox" --version)" "$trim_rule")
+else
+    trim=untrimmed
+fi
+espeak_making=$(printf "espeak-ng %s\n%s\n" "$("$espeak" --version)" "$trim" | sha256sum | cut -d " " -f 1)
+festival_making=$(printf "festival %s\nrate %s\nscript %s\n%s\n" "$("$festival" --version 2>/dev/null || echo none)" \
+    "$rate" "$(sha256sum <"$festival_script" | cut -d " " -f 1)" "$trim" | sha256sum | cut -d " " -f 1)
+
 kept=$directory/.recordings-kept.$$
+remade=$directory/.recordings-remade.$$
 pending=$directory/.recordings-pending.$$
 : >"$kept"
+: >"$remade"
 : >"$pending"
-trap 'rm -f "$kept" "$pending"' EXIT
-export directory espeak sox kept pending
+trap 'rm -f "$kept" "$remade" "$pending"' EXIT
+export directory espeak sox kept remade pending trim_rule espeak_making festival_making
 
 awk -F "$(printf "\t")" '$1 == "recording"' "$list" | tr '\n' '\0' | xargs -0 -P "$jobs" -n 1 sh "$script" --line
 
 if [ -s "$pending" ]; then
     # festival takes half a second to load a voice, longer than most
-    # sentences take to speak: one festival per processor speaks its share.
-    # 22050 Hz like espeak-ng: the HTS voice speaks at 32 kHz, which makes
-    # the files half as large again for what speech has above 11 kHz.
+    # sentences take to speak: one festival a job speaks its share.
     tab=$(printf "\t")
     # A record's fields: recording, file, voice, text. Voices and file names
     # hold no escapes.
@@ -132,11 +205,15 @@ if [ -s "$pending" ]; then
         count=$(awk -F "$tab" -v v="$voice" '$3 == v' "$pending" | wc -l)
         awk -F "$tab" -v v="$voice" -v d="$directory" '$3 == v { print d "/" $2 ".part" }' "$pending" | tr '\n' '\0' |
             xargs -0 -P "$jobs" -n $(((count + jobs - 1) / jobs)) \
-                "$festival" --script "$(dirname "$script")/speak_festival.scm" "${voice#festival:}" 22050
+                "$festival" --script "$festival_script" "${voice#festival:}" "$rate"
     done
     tr '\n' '\0' <"$pending" | xargs -0 -P "$jobs" -n 1 sh "$script" --finish
 fi
 
+if [ -s "$remade" ]; then
+    echo "Spoke $(wc -l <"$remade") recording(s) in $directory again, as the way they are made changed" \
+        "(a synthesiser, sox, the trim rule, the rate or speak_festival.scm)."
+fi
 if [ -s "$kept" ]; then
     echo "Kept $(wc -l <"$kept") recording(s) in $directory that the build did not make, as they are:" \
         "$(sort "$kept" | tr '\n' ' ')(delete one to have it spoken again)"

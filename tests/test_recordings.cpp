@@ -246,8 +246,8 @@ private slots:
     // The catalogue dump writes a backslash, tab or line break in a text as
     // \\, \t or \n; the script speaks the text itself, and keys its record
     // to it, so a record written before the dump escaped anything still
-    // matches. The oracle is the record's documented form: sha256 of
-    // "VOICE<TAB>TEXT<LF>".
+    // matches. The oracle is the documented form of the record's first
+    // hash: sha256 of "VOICE<TAB>TEXT<LF>".
     void recordingTextsAreUnescaped_data()
     {
         QTest::addColumn<QString>("written");
@@ -269,7 +269,7 @@ private slots:
         const QByteArray wanted =
             QCryptographicHash::hash(("espeak-ng:en-us\t" + text + "\n").toUtf8(), QCryptographicHash::Sha256).toHex();
         const QList<QByteArray> record = contentOf(directory.path() + "/WE1.wav.spoken").trimmed().split(' ');
-        QCOMPARE(record.size(), 2);
+        QCOMPARE(record.size(), 3);
         QCOMPARE(record[0], wanted);
     }
 
@@ -315,7 +315,7 @@ private slots:
         // A real recording copied in over the build's says what it says.
         const QList<QByteArray> record = contentOf(built + ".spoken").trimmed().split(' ');
         const QByteArray content = QCryptographicHash::hash(contentOf(built), QCryptographicHash::Sha256).toHex();
-        if (record.size() != 2 || record[1] != content)
+        if (record.size() != 3 || record[2] != content)
             QSKIP(qPrintable(file + " is a recording copied in, not one the build made"));
 
         QTemporaryDir right, other;
