@@ -2,7 +2,9 @@
 // 2 ms, so a "Say it" click is heard at once, and the recordings step cuts
 // only lead-in silence, never the sentence or its end. The Polish is spoken
 // from its real letters, prices and contractions as a reader says them, and a
-// rebuild speaks only what changed, never over a recording copied in.
+// rebuild speaks only what changed, the way a file is made included, never
+// over a recording copied in, with as many synthesisers as the build runs
+// jobs.
 
 #include "catalogue/phrase_catalogue.h"
 #include "catalogue/spoken_forms.h"
@@ -55,12 +57,21 @@ bool writeFile(const QString& path, const QByteArray& content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-// Runs sound/make_recordings.sh on the lines ("file<TAB>voice<TAB>text"),
-// into directory, the way the build does: as recording records of the
-// catalogue dump, between records of other kinds, which it passes over.
-// What it prints goes to *output. When it fails, the warning before the
-// test's failure says how.
-bool speak(const QString& directory, const QStringList& lines, const QString& sox, QString* output = nullptr)
+// The programs and the environment a run of make_recordings.sh has.
+struct Tools {
+    QString script = QUORVEL_SOURCE_DIR "/sound/make_recordings.sh";
+    QString espeak = QUORVEL_ESPEAK;
+    QString sox;
+    QString festival; // empty: the script's default
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+// Runs make_recordings.sh on the lines ("file<TAB>voice<TAB>text"), into
+// directory, the way the build does: as recording records of the catalogue
+// dump, between records of other kinds, which it passes over. What it
+// prints goes to *output. When it fails, the warning before the test's
+// failure says how.
+bool speak(const QString& directory, const QStringList& lines, const Tools& tools, QString* output = nullptr)
 {
     QByteArray list = "subject\t1\tFIRST\tPIERWSZY\t1\n";
     for (const QString& line : lines)
@@ -69,12 +80,13 @@ bool speak(const QString& directory, const QStringList& lines, const QString& so
         qWarning("cannot write %s/list.txt", qPrintable(directory));
         return false;
     }
-    QStringList arguments{QUORVEL_SOURCE_DIR "/sound/make_recordings.sh", directory + "/list.txt", directory,
-                          QUORVEL_ESPEAK};
-    if (!sox.isEmpty())
-        arguments << sox;
+    QStringList arguments{tools.script, directory + "/list.txt", directory, tools.espeak};
+    if (!tools.sox.isEmpty() || !tools.festival.isEmpty())
+        arguments << tools.sox;
+    if (!tools.festival.isEmpty())
+        arguments << tools.festival;
     QString failure;
-    const auto run = test::runChild("sh", arguments, 60000, failure);
+    const auto run = test::runChild("sh", arguments, tools.environment, 120000, failure);
     if (run && output)
         *output = QString::fromUtf8(run->standardOutput);
     if (run && run->exitCode != 0)
@@ -82,6 +94,13 @@ bool speak(const QString& directory, const QStringList& lines, const QString& so
     if (!failure.isEmpty())
         qWarning("%s", qPrintable(failure));
     return failure.isEmpty();
+}
+
+bool speak(const QString& directory, const QStringList& lines, const QString& sox, QString* output = nullptr)
+{
+    Tools tools;
+    tools.sox = sox;
+    return speak(directory, lines, tools, output);
 }
 
 bool speak(const QString& directory, const QString& line, const QString& sox)
@@ -113,7 +132,99 @@ qsizetype linesNaming(const QString& output, const QString& file)
     return count;
 }
 
+// The English voice the build speaks with, when it is festival's.
+QString festivalVoice()
+{
+    const QString voice = QUORVEL_ENGLISH_VOICE;
+    return voice.startsWith("festival:") && !QString(QUORVEL_FESTIVAL).isEmpty() ? voice : QString();
+}
+
+// An executable shell script at path.
+bool writeScript(const QString& path, const QString& text)
+{
+    return writeFile(path, ("#!/bin/sh\n" + text).toUtf8()) &&
+           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// How a run of the script makes its files: each field one part of a
+// recording's recipe, as a user or a developer changes it.
+struct Recipe {
+    bool sox = true;
+    // What a stand-in for the program answers to --version, as a new
+    // release of it would; empty for the real program alone.
+    QString espeakVersion, soxVersion, festivalVersion;
+    // An edit of make_recordings.sh, and text added to speak_festival.scm.
+    QString scriptFrom, scriptTo, festivalScriptAdded;
+    // A list line that takes the place of the one for the same file.
+    QString line;
+    // The records of the first run rewritten as records of two hashes, the
+    // form before they held the making.
+    bool twoHashRecords = false;
+};
+
+// A copy of the recordings' script and festival's, in a directory of its
+// own, with stand-ins for the programs, for a run with any recipe.
+class Workshop {
+public:
+    QString out() const { return root.path() + "/out"; }
+
+    bool speak(const Recipe& recipe, const QStringList& lines, QString* output)
+    {
+        const QString sound = root.path() + "/sound", bin = root.path() + "/bin";
+        if (!QDir().mkpath(sound) || !QDir().mkpath(bin) || !QDir().mkpath(out()))
+            return false;
+        QByteArray script = contentOf(QUORVEL_SOURCE_DIR "/sound/make_recordings.sh");
+        if (!recipe.scriptFrom.isEmpty()) {
+            if (!script.contains(recipe.scriptFrom.toUtf8())) {
+                qWarning("make_recordings.sh holds no \"%s\" to change", qPrintable(recipe.scriptFrom));
+                return false;
+            }
+            script.replace(recipe.scriptFrom.toUtf8(), recipe.scriptTo.toUtf8());
+        }
+        const QByteArray festivalScript =
+            contentOf(QUORVEL_SOURCE_DIR "/sound/speak_festival.scm") + recipe.festivalScriptAdded.toUtf8();
+        if (!writeFile(sound + "/make_recordings.sh", script) || !writeFile(sound + "/speak_festival.scm", festivalScript))
+            return false;
+        Tools tools;
+        tools.script = sound + "/make_recordings.sh";
+        tools.sox = recipe.sox ? QUORVEL_SOX : "";
+        tools.festival = QString(QUORVEL_FESTIVAL).isEmpty() ? "festival" : QUORVEL_FESTIVAL;
+        const auto standIn = [&](QString* program, const QString& name, const QString& version) {
+            if (version.isEmpty() || program->isEmpty())
+                return true;
+            const QString path = bin + "/" + name;
+            const bool written = writeScript(path, "[ \"$1\" = --version ] && { echo '" + version + "'; exit 0; }\nexec '" +
+                                                       *program + "' \"$@\"\n");
+            *program = path;
+            return written;
+        };
+        if (!standIn(&tools.espeak, "espeak-ng", recipe.espeakVersion) || !standIn(&tools.sox, "sox", recipe.soxVersion) ||
+            !standIn(&tools.festival, "festival", recipe.festivalVersion))
+            return false;
+        QStringList all = lines;
+        if (!recipe.line.isEmpty())
+            for (QString& line : all)
+                if (line.section('\t', 0, 0) == recipe.line.section('\t', 0, 0))
+                    line = recipe.line;
+        return ::speak(out(), all, tools, output);
+    }
+
+private:
+    QTemporaryDir root;
+};
+
+// The file names among lines.
+QStringList filesOf(const QStringList& lines)
+{
+    QStringList files;
+    for (const QString& line : lines)
+        files << line.section('\t', 0, 0);
+    return files;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Recipe)
 
 class TestRecordings : public QObject {
     Q_OBJECT
@@ -240,6 +351,202 @@ private slots:
             QCOMPARE(contentOf(dir + "/WE3.wav"), kOwnRecording);
             QCOMPARE(linesNaming(output, "WE3.wav"), 1);
             QVERIFY2(output.contains("did not make"), qPrintable(output));
+        }
+    }
+
+    // A change to one part of the recipe between two builds: the second
+    // build speaks again exactly the files that part shapes, and a third
+    // speaks nothing. Two files are a user's: one copied over a file the
+    // build made, one put there before the first build; neither is touched,
+    // and each build names each once.
+    void recipeChangeSpeaksExactlyWhatItShapes_data()
+    {
+        QTest::addColumn<Recipe>("before");
+        QTest::addColumn<Recipe>("after");
+        QTest::addColumn<QStringList>("spokenAgain");
+        // Whether they are spoken again for the way they are made, which the
+        // build says, rather than for their sentence.
+        QTest::addColumn<bool>("remade");
+        const QStringList all{"WE1.wav", "WE2.wav", "WP1.wav"}, espeak{"WE1.wav", "WP1.wav"}, festival{"WE2.wav"};
+        Recipe trimmed, untrimmed;
+        untrimmed.sox = false;
+        const auto with = [](Recipe recipe, auto change) {
+            change(recipe);
+            return recipe;
+        };
+        const auto trimRule = [](Recipe& r) {
+            r.scriptFrom = "v > 0.01";
+            r.scriptTo = "v > 0.02";
+        };
+        QTest::newRow("nothing changed") << trimmed << trimmed << QStringList() << false;
+        QTest::newRow("sox installed") << untrimmed << trimmed << all << true;
+        QTest::newRow("sox removed") << trimmed << untrimmed << all << true;
+        QTest::newRow("a new sox") << trimmed << with(trimmed, [](Recipe& r) { r.soxVersion = "sox: SoX v99.0"; }) << all << true;
+        QTest::newRow("a new espeak-ng") << trimmed << with(trimmed, [](Recipe& r) { r.espeakVersion = "eSpeak NG 99.0"; })
+                                         << espeak << true;
+        QTest::newRow("a new festival") << trimmed << with(trimmed, [](Recipe& r) { r.festivalVersion = "festival 99.0"; })
+                                        << festival << true;
+        QTest::newRow("the trim rule") << trimmed << with(trimmed, trimRule) << all << true;
+        QTest::newRow("the trim rule, without sox") << untrimmed << with(untrimmed, trimRule) << QStringList() << false;
+        QTest::newRow("festival's rate") << trimmed << with(trimmed, [](Recipe& r) {
+            r.scriptFrom = "rate=22050";
+            r.scriptTo = "rate=16000";
+        }) << festival << true;
+        QTest::newRow("speak_festival.scm")
+            << trimmed << with(trimmed, [](Recipe& r) { r.festivalScriptAdded = "(set! batch_rate batch_rate)\n"; }) << festival
+            << true;
+        QTest::newRow("a text") << trimmed << with(trimmed, [](Recipe& r) { r.line = "WE1.wav\tespeak-ng:en-us\tHello there."; })
+                                << QStringList{"WE1.wav"} << false;
+        QTest::newRow("a voice") << trimmed << with(trimmed, [](Recipe& r) { r.line = "WE1.wav\tespeak-ng:en-gb\tHello."; })
+                                 << QStringList{"WE1.wav"} << false;
+        QTest::newRow("records of two hashes") << trimmed << with(trimmed, [](Recipe& r) { r.twoHashRecords = true; }) << all
+                                               << true;
+    }
+
+    void recipeChangeSpeaksExactlyWhatItShapes()
+    {
+        QFETCH(Recipe, before);
+        QFETCH(Recipe, after);
+        QFETCH(QStringList, spokenAgain);
+        QFETCH(bool, remade);
+        if (QString(QUORVEL_ESPEAK).isEmpty() || QString(QUORVEL_SOX).isEmpty())
+            QSKIP("needs espeak-ng and sox");
+        // Without festival's voice, its file WE2.wav is left out.
+        const QString voice = festivalVoice();
+        QStringList lines{"WE1.wav\tespeak-ng:en-us\tHello.", "WP1.wav\tespeak-ng:pl\tDzień dobry.",
+                          "WE3.wav\tespeak-ng:en-us\tGood night."};
+        if (!voice.isEmpty())
+            lines << "WE2.wav\t" + voice + "\tGood morning.";
+        if (voice.isEmpty())
+            spokenAgain.removeAll("WE2.wav");
+        lines << "WE4.wav\t" + (voice.isEmpty() ? "espeak-ng:en-us" : voice) + "\tThank you.";
+        const QStringList own{"WE3.wav", "WE4.wav"};
+
+        Workshop workshop;
+        const QString out = workshop.out();
+        QVERIFY(QDir().mkpath(out) && writeFile(out + "/WE4.wav", kOwnRecording));
+        QString output;
+        QVERIFY(workshop.speak(before, lines, &output));
+        QCOMPARE(linesNaming(output, "WE4.wav"), 1);
+        QVERIFY(writeFile(out + "/WE3.wav", kOwnRecording));
+        if (after.twoHashRecords)
+            for (const QString& file : filesOf(lines)) {
+                const QList<QByteArray> record = contentOf(out + "/" + file + ".spoken").trimmed().split(' ');
+                if (record.size() == 3)
+                    QVERIFY(writeFile(out + "/" + file + ".spoken", record[0] + " " + record[2] + "\n"));
+            }
+
+        // The second build speaks what the change shapes, the third nothing.
+        for (int build = 2; build <= 3; ++build) {
+            const QStringList expected = build == 2 ? spokenAgain : QStringList();
+            for (const QString& file : filesOf(lines))
+                QVERIFY(ageFile(out + "/" + file));
+            const QDateTime aged = modified(out + "/WE1.wav");
+            QVERIFY(workshop.speak(after, lines, &output));
+            QStringList rewritten;
+            for (const QString& file : filesOf(lines))
+                if (modified(out + "/" + file) != aged)
+                    rewritten << file;
+            rewritten.sort();
+            QCOMPARE(rewritten, expected);
+            for (const QString& file : own) {
+                QCOMPARE(contentOf(out + "/" + file), kOwnRecording);
+                QCOMPARE(linesNaming(output, file), 1);
+            }
+            if (remade && !expected.isEmpty())
+                QVERIFY2(output.contains(QString("Spoke %1 recording(s)").arg(expected.size())), qPrintable(output));
+            else
+                QVERIFY2(!output.contains("Spoke"), qPrintable(output));
+            // The file a tree built without sox keeps no lead-in once sox is there.
+            if (after.sox && after.scriptFrom.isEmpty())
+                for (const QString& file : expected) {
+                    const std::optional<Wave> wave = readWave(out + "/" + file);
+                    QVERIFY2(wave && firstVoiced(*wave) >= 0 && 1000.0 * double(firstVoiced(*wave)) / wave->rate <= kMaxLeadInMs,
+                             qPrintable(file + " begins with more than its voice"));
+                }
+        }
+    }
+
+    // As many synthesisers run at once as the build runs jobs: make's -j
+    // from MAKEFLAGS, or CMAKE_BUILD_PARALLEL_LEVEL under Ninja, else one
+    // a processor. Stand-ins for espeak-ng and festival count how many of
+    // them run, and each holds until the count of them started reaches
+    // the jobs, so that a script that runs as many does so at once.
+    void followsTheBuildsJobCount_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<int>("jobs"); // 0: one a processor
+        QTest::newRow("make -j3") << QStringList{"MAKELEVEL=1", "MAKEFLAGS=s -j3 --jobserver-auth=3,4"} << 3;
+        QTest::newRow("make, one job") << QStringList{"MAKELEVEL=0", "MAKEFLAGS="} << 1;
+        QTest::newRow("make -j, no limit") << QStringList{"MAKELEVEL=1", "MAKEFLAGS= -j"} << 0;
+        QTest::newRow("make -j2 over CMAKE_BUILD_PARALLEL_LEVEL")
+            << QStringList{"MAKELEVEL=1", "MAKEFLAGS=k -j2 --jobserver-auth=3,4", "CMAKE_BUILD_PARALLEL_LEVEL=3"} << 2;
+        QTest::newRow("Ninja, CMAKE_BUILD_PARALLEL_LEVEL=2") << QStringList{"CMAKE_BUILD_PARALLEL_LEVEL=2"} << 2;
+        QTest::newRow("neither") << QStringList() << 0;
+    }
+
+    void followsTheBuildsJobCount()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(int, jobs);
+        if (QString(QUORVEL_ESPEAK).isEmpty())
+            QSKIP("needs espeak-ng");
+        if (jobs == 0) {
+            QString failure;
+            const auto nproc = test::runChild("nproc", {}, 10000, failure);
+            QVERIFY2(nproc && nproc->exitCode == 0, qPrintable(failure));
+            jobs = nproc->standardOutput.trimmed().toInt();
+            QVERIFY(jobs > 0);
+        }
+        QTemporaryDir directory;
+        const QString dir = directory.path();
+        const QString voice = festivalVoice();
+        Tools tools;
+        tools.festival = voice.isEmpty() ? "" : QUORVEL_FESTIVAL;
+        // Twice as many files as jobs, so that a script running more at
+        // once shows it. A script running fewer leaves the stand-ins
+        // waiting to the deadline, which only ends the test sooner.
+        QStringList lines, counted;
+        const qint64 deadline = QDateTime::currentSecsSinceEpoch() + 60;
+        for (QString* program : {&tools.espeak, &tools.festival}) {
+            if (program->isEmpty())
+                continue;
+            const QString name = program == &tools.espeak ? "espeak" : "festival";
+            const QString counts = dir + "/" + name + ".counts";
+            QVERIFY(QDir().mkpath(counts + "/running") && QDir().mkpath(counts + "/started"));
+            QVERIFY(writeScript(dir + "/" + name,
+                                QString("[ \"$1\" = --version ] && exec '%1' --version\n"
+                                        "d='%2'\n"
+                                        "running=$(mktemp -d \"$d/running/XXXXXX\")\n"
+                                        "ls \"$d/running\" | wc -l >>\"$d/at-once\"\n"
+                                        "mktemp \"$d/started/XXXXXX\" >/dev/null\n"
+                                        "while [ \"$(ls \"$d/started\" | wc -l)\" -lt %3 ] && [ \"$(date +%s)\" -lt %4 ]; do\n"
+                                        "    sleep 0.01\n"
+                                        "done\n"
+                                        "'%1' \"$@\"\n"
+                                        "status=$?\n"
+                                        "rmdir \"$running\"\n"
+                                        "exit $status\n")
+                                    .arg(*program, counts)
+                                    .arg(jobs)
+                                    .arg(deadline)));
+            *program = dir + "/" + name;
+            counted << name;
+            for (int i = 1; i <= 2 * jobs; ++i)
+                lines << QString("%1%2.wav\t%3\tNumber %2.").arg(name).arg(i).arg(name == "espeak" ? "espeak-ng:en-us" : voice);
+        }
+        for (const char* name : {"MAKELEVEL", "MAKEFLAGS", "CMAKE_BUILD_PARALLEL_LEVEL"})
+            tools.environment.remove(name);
+        for (const QString& variable : environment)
+            tools.environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        QVERIFY(speak(dir, lines, tools));
+        for (const QString& file : filesOf(lines))
+            QVERIFY2(readWave(dir + "/" + file), qPrintable(file + " was not spoken"));
+        for (const QString& name : counted) {
+            int most = 0;
+            for (const QByteArray& count : contentOf(dir + "/" + name + ".counts/at-once").split('\n'))
+                most = std::max(most, count.trimmed().toInt());
+            QVERIFY2(most == jobs, qPrintable(QString("%1 %2 ran at once, not %3").arg(most).arg(name).arg(jobs)));
         }
     }
 
