@@ -144,15 +144,17 @@ script=$0
 festival_script=$(dirname "$script")/speak_festival.scm
 
 # The build's job count. GNU make names it in MAKEFLAGS for every recipe
-# (-jN since make 4.2; -j alone for no limit, nothing for one job), and
-# MAKELEVEL says that make runs the script. Ninja (1.11) tells a command
-# neither its -j nor a jobserver, so a ninja build gives its count as
+# (-jN since make 4.2; -j alone for no limit, taken as one a processor;
+# nothing for one job), and MAKELEVEL says that make runs the script. The
+# script takes that count, not the jobserver's tokens: CMake before 3.28
+# cannot mark a custom command as a jobserver client, and make closes the
+# jobserver's pipe to any other recipe, so the synthesisers may run beside
+# the build's other jobs. Ninja (1.11) tells a command neither its -j nor a
+# jobserver, and a job pool only limits how many of its commands run,
+# telling none of them its depth; so a Ninja build gives its count as
 # CMAKE_BUILD_PARALLEL_LEVEL, the variable from which cmake --build takes
-# its own. Taking the count rather than the jobserver's tokens keeps the
-# script a plain make client, since CMake (before 3.28) cannot mark its
-# recipe as one that takes tokens, and make then closes the jobserver's
-# pipe to it. Without either, one synthesiser a processor: ninja's own
-# default, and the script run by hand.
+# its own. Without either, one synthesiser a processor: Ninja's own default,
+# and the script run by hand.
 processors=$(nproc 2>/dev/null || echo 4)
 jobs=
 if [ -n "${MAKELEVEL+set}" ]; then
