@@ -457,7 +457,8 @@ private slots:
                 QVERIFY2(output.contains(QString("Spoke %1 recording(s)").arg(expected.size())), qPrintable(output));
             else
                 QVERIFY2(!output.contains("Spoke"), qPrintable(output));
-            // The file a tree built without sox keeps no lead-in once sox is there.
+            // Each file spoken with sox begins at its voice, also in a tree
+            // first built without it.
             if (after.sox && after.scriptFrom.isEmpty())
                 for (const QString& file : expected) {
                     const std::optional<Wave> wave = readWave(out + "/" + file);
