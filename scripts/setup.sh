@@ -5,7 +5,7 @@ set -eu
 
 packages="
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev qt6-wayland weston
+    qt6-base-dev libgl-dev qt6-wayland weston xwayland
     fonts-wine python3-fonttools
     libsdl2-dev libsndfile1-dev libpulse-dev libpipewire-0.3-dev espeak-ng sox
     festival festvox-us-slt-hts pocketsphinx pocketsphinx-en-us

@@ -72,18 +72,23 @@ dpkg-query --admindir="$root/var/lib/dpkg" -S /usr/bin/quorvel | grep -q '^quorv
     fail "dpkg does not know /usr/bin/quorvel as the package's"
 
 # Dependencies: the libraries the program links, as dpkg-shlibdeps found
-# them, libsndfile, libpulse and SDL2, which it opens with dlopen, and Qt's Wayland
-# platform, which Qt loads as a plugin; none of the build's tools.
+# them, and libsndfile, libpulse and SDL2, which it opens with dlopen; none
+# of the build's tools. Qt's Wayland platform, which Qt loads as a plugin,
+# is recommended only: without it Qt draws through X11.
 depends=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Depends}' quorvel)
 echo "Depends: $depends"
 names=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sed '/^$/d')
-for needed in libsndfile1 libpulse0 libsdl2-2.0-0 qt6-wayland libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+for needed in libsndfile1 libpulse0 libsdl2-2.0-0 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
     echo "$names" | grep -qx "$needed" || fail "no dependency on $needed"
 done
 for tool in espeak-ng fonts-wine python3 python3-fonttools cmake; do
     echo "$names" | grep -qx "$tool" && fail "a build tool is a dependency: $tool"
 done
 echo "$names" | grep -- '-dev$' && fail "a development package is a dependency"
+echo "$names" | grep -qx qt6-wayland && fail "qt6-wayland is a dependency, not a recommendation"
+recommends=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Recommends}' quorvel)
+echo "Recommends: $recommends"
+[ "$recommends" = qt6-wayland ] || fail "the package recommends $recommends, not qt6-wayland"
 # The sound libraries, which the program opens by name: each comes from a
 # package it depends on.
 for pattern in 'libsndfile\.so\.[0-9]*' 'libpulse\.so\.[0-9]*' 'libSDL2-[0-9.]*\.so\.[0-9]*'; do
