@@ -89,6 +89,13 @@ echo "$names" | grep -qx qt6-wayland && fail "qt6-wayland is a dependency, not a
 recommends=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Recommends}' quorvel)
 echo "Recommends: $recommends"
 [ "$recommends" = qt6-wayland ] || fail "the package recommends $recommends, not qt6-wayland"
+# The faces are made from fonts-wine: the package was built using the
+# source of the fonts-wine installed here, which built it (the field spelt
+# out again here, as an independent oracle).
+built_using=$(dpkg-deb -f "$deb" Built-Using)
+echo "Built-Using: $built_using"
+[ "$built_using" = "$(dpkg-query -W -f='${source:Package} (= ${source:Version})' fonts-wine)" ] ||
+    fail "Built-Using is not the installed fonts-wine's source"
 # The sound libraries, which the program opens by name: each comes from a
 # package it depends on.
 for pattern in 'libsndfile\.so\.[0-9]*' 'libpulse\.so\.[0-9]*' 'libSDL2-[0-9.]*\.so\.[0-9]*'; do
