@@ -25,7 +25,7 @@ DESTDIR="$work/staged" cmake --install "$build" --prefix /usr >/dev/null
 # debhelper compresses manual pages.
 listing "$work/staged" | sed 's|^/usr/share/man/.*|&.gz|' >"$work/expected"
 # What every Debian package holds of its own.
-for f in /usr/share/doc/quorvel/changelog.gz /usr/share/doc/quorvel/copyright /usr/share/lintian/overrides/quorvel; do
+for f in /usr/share/doc/quorvel/changelog.Debian.gz /usr/share/doc/quorvel/copyright /usr/share/lintian/overrides/quorvel; do
     echo "$f"
 done >>"$work/expected"
 LC_ALL=C sort -o "$work/expected" "$work/expected"
