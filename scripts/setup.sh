@@ -17,7 +17,7 @@ packages="
     openbox metacity xfwm4 icewm fluxbox fvwm mutter kwin-x11 kwin-style-breeze python3-xlib
     dbus at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-espeak-ng
-    build-essential dpkg-dev debhelper lintian
+    build-essential dpkg-dev debhelper lintian autopkgtest
     clang libclang-rt-14-dev
 "
 
