@@ -38,6 +38,16 @@ struct Model {
     bool helpOpen = false;
 };
 
+// The recording of entry s.n ("\WE6.wav" for 6.1, "\WP6_4.wav" for 6.4), by the naming rule.
+// Written out here from that rule: an independent oracle for the catalogue's file names.
+std::string modelWaveFile(bool english, int subject, int entry)
+{
+    const QString suffix = entry == 1 ? QString() : QStringLiteral("_") + QString::number(entry);
+    return QStringLiteral("\\W%1%2%3.wav")
+        .arg(QString(QLatin1Char(english ? 'E' : 'P')), QString::number(subject), suffix)
+        .toStdString();
+}
+
 QList<QWidget*> openInstructionWindows()
 {
     QList<QWidget*> open;
@@ -130,7 +140,7 @@ private slots:
                 // apart from the catalogue's as an independent oracle.
                 for (const PhraseEntry& e : form.catalogue().entries())
                     if ((english ? e.english : e.polish) == boxText)
-                        shouldPlay.push_back(directory + (english ? e.englishWaveFile() : e.polishWaveFile()));
+                        shouldPlay.push_back(directory + modelWaveFile(english, e.subject, e.entry));
             } else if (roll < 95) {
                 what = "help";
                 QTest::mouseClick(form.ui().Command103, Qt::LeftButton);
