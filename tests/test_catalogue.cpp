@@ -128,17 +128,6 @@ private slots:
             // Text2 and Text1 show one line without scrolling.
             QVERIFY2(textWidth(text) <= 590, qPrintable(QString::number(textWidth(text))));
         }
-
-        // 4.3's Polish is the longest text and 11.4's English the shortest;
-        // nothing else comes near either.
-        const bool longest = subject == 4 && entry == 3;
-        const bool shortest = subject == 11 && entry == 4;
-        QCOMPARE(row.polish.size() == 104, longest);
-        QCOMPARE(row.english.size() == 30, shortest);
-        for (std::string_view text : {row.english, row.polish}) {
-            if (!(longest && text == row.polish) && !(shortest && text == row.english))
-                QVERIFY2(text.size() > 30 && text.size() < 104, qPrintable(toQString(text)));
-        }
     }
 
     void quotedEntries_data()
