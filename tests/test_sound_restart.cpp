@@ -83,9 +83,14 @@ private slots:
 
         QVERIFY(loudSamplesWhile(play, 1500) > 5000);
 
+        // WP6.wav is longer than what was recorded: the server goes in the
+        // middle of the sentence. Once nothing plays the engine has seen its
+        // connection go, and the next click connects afresh instead of
+        // writing to the connection that is going.
+        QVERIFY2(soundIsPlaying(), "the sentence ended before its server was stopped");
         QVERIFY(server("--stop", dir));
+        QTRY_VERIFY2_WITH_TIMEOUT(!soundIsPlaying(), "the sentence still plays 5 s after its server went", 5000);
         QVERIFY(server("--start", dir));
-        QTest::qWait(500);
         QVERIFY(loudSamplesWhile(play, 1500) > 5000);
 
         closeSoundDevice();
