@@ -15,13 +15,15 @@ in the place of 6.1's Polish recording.
 """
 
 import array
+import ctypes
 import os
 import re
 import shutil
+import signal
+import struct
 import subprocess
 import sys
 import tempfile
-import time
 import wave
 import xml.etree.ElementTree as tree
 
@@ -152,6 +154,63 @@ def heard_samples(path):
     return array.array("h", data[:len(data) // 2 * 2])
 
 
+class FileUse:
+    """Who opens and closes the files of some directories, as the kernel
+    tells it (inotify): by it the test knows that the program has taken a
+    recording, and that it is done with it and with SDL's output file."""
+
+    _IN_OPEN, _IN_CLOSE_WRITE, _IN_CLOSE_NOWRITE, _IN_Q_OVERFLOW = 0x20, 0x08, 0x10, 0x4000
+    _EVENT = struct.Struct("iIII")
+
+    def __init__(self, *directories):
+        self._libc = ctypes.CDLL(None, use_errno=True)
+        self._fd = self._libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self._fd < 0:
+            raise OSError(ctypes.get_errno(), "inotify_init1")
+        self._watched = {}
+        for directory in directories:
+            wd = self._libc.inotify_add_watch(self._fd, os.fsencode(directory),
+                                              self._IN_OPEN | self._IN_CLOSE_WRITE | self._IN_CLOSE_NOWRITE)
+            if wd < 0:
+                raise OSError(ctypes.get_errno(), "inotify_add_watch", directory)
+            self._watched[wd] = directory
+        self._opens, self._closes = {}, {}
+
+    def close(self):
+        os.close(self._fd)
+
+    def _read(self):
+        while True:
+            try:
+                data = os.read(self._fd, 65536)
+            except BlockingIOError:
+                return
+            at = 0
+            while at < len(data):
+                wd, mask, _, length = self._EVENT.unpack_from(data, at)
+                name = data[at + self._EVENT.size:at + self._EVENT.size + length].rstrip(b"\0")
+                at += self._EVENT.size + length
+                if mask & self._IN_Q_OVERFLOW:
+                    fail("the kernel dropped file events")
+                if not name or wd not in self._watched:
+                    continue
+                path = os.path.join(self._watched[wd], os.fsdecode(name))
+                if mask & self._IN_OPEN:
+                    self._opens[path] = self._opens.get(path, 0) + 1
+                if mask & (self._IN_CLOSE_WRITE | self._IN_CLOSE_NOWRITE):
+                    self._closes[path] = self._closes.get(path, 0) + 1
+
+    def opened(self, path):
+        """How often the file has been opened."""
+        self._read()
+        return self._opens.get(path, 0)
+
+    def all_closed(self, *paths):
+        """Whether every opening of the files has been closed again."""
+        self._read()
+        return all(self._opens.get(p, 0) == self._closes.get(p, 0) for p in paths)
+
+
 class Desktop:
     """One Xvfb with no window manager, on which the installed program is
     started again and again, each time as a desktop session starts it."""
@@ -175,16 +234,35 @@ class Desktop:
         return window
 
     def click(self, name):
+        """Clicks the control; the caller waits for what the click does."""
         self.screen.click_in(self.window, *self.layout.centre(name))
-        time.sleep(0.15)
+
+    def wait_or_died(self, what, probe, timeout=20):
+        """Waits for probe, failing the test if it waits in vain or if the
+        program ends meanwhile."""
+        if not wait_for(lambda: probe() or self.program.poll() is not None, timeout, 0.01):
+            fail(f"waited {timeout} s in vain for {what}")
+        if self.program.poll() is not None:
+            fail(f"the program ended ({self.program.returncode}) before {what}: {self.session.program_output()}")
+
+    def text2_pixels(self):
+        """Text2's inside, within its 2-pixel sunken edge, as it is on screen."""
+        left, top, width, height = self.layout.rect("Text2")
+        rows = self.screen.pixels(self.window, left + width - 2, top + height - 2)
+        return [row[(left + 2) * 4:] for row in rows[top + 2:]]
 
     def end(self):
-        """Ends the program as the end of a session does, by a signal."""
+        """Ends the program as the end of a session does, by a signal; a
+        program that has already ended by itself fails the test."""
+        if self.program.poll() is not None:
+            fail(f"the program ended by itself ({self.program.returncode}): {self.session.program_output()}")
         self.program.terminate()
         try:
             self.program.wait(5)
         except subprocess.TimeoutExpired:
             fail("the program did not end on SIGTERM")
+        if self.program.returncode != -signal.SIGTERM:
+            fail(f"the program ended with {self.program.returncode} on SIGTERM: {self.session.program_output()}")
         self.program = None
 
     def looks_as_started(self):
@@ -227,22 +305,20 @@ def plays_polish_of_housing(desktop, prefix, work):
     played = os.path.join(work, "played.raw")
     if os.path.exists(played):
         os.remove(played)
+    lib = os.path.join(prefix, "lib", "quorvel")
     desktop.start(os.path.join(prefix, "bin", "quorvel"), SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=played)
+    use = FileUse(lib, work)
     desktop.click("Command6e")
     desktop.looks_as_started()
     desktop.click("Command102")
     # SDL's disk driver writes at about the speed of playing, slower on a
-    # busy machine, and the device is closed once the sentence has ended:
-    # wait until loud samples have been written and the file has stopped
-    # growing for half a second.
-    sizes = [-1]
-
-    def played_whole():
-        size = os.path.getsize(played) if os.path.exists(played) else 0
-        still, sizes[0] = size == sizes[0], size
-        return still and any(abs(s) > LOUD_SAMPLE for s in heard_samples(played))
-
-    wait_for(played_whole, 30, 0.5)
+    # busy machine; the engine closes the recording and the device, and so
+    # the driver's file, once the sentence has ended.
+    recording = os.path.join(lib, "WP6.wav")
+    desktop.wait_or_died("the Polish of 6.1 played to its end",
+                         lambda: use.opened(recording) and use.opened(played) and use.all_closed(recording, played),
+                         timeout=30)
+    use.close()
     desktop.end()
 
     for stream in ("stdout", "stderr"):
@@ -255,7 +331,6 @@ def plays_polish_of_housing(desktop, prefix, work):
     # English: the loud span of the capture lasts as long as that file's
     # loud span, and the English recording's is clearly different.
     heard = loud_span(heard_samples(played), HEARD_RATE, HEARD_CHANNELS)
-    lib = os.path.join(prefix, "lib", "quorvel")
     polish, english = recording_span(os.path.join(lib, "WP6.wav")), recording_span(os.path.join(lib, "WE6.wav"))
     print(f"heard {heard:.2f} s of sound; WP6.wav {polish:.2f} s, WE6.wav {english:.2f} s")
     if abs(polish - english) <= 0.3:
@@ -306,20 +381,30 @@ def main():
         print("and so it did from a directory whose name holds a backslash")
 
         # Each file that once crashed it, as 6.1's Polish recording: the
-        # installed program plays or refuses it, and goes on.
+        # installed program plays or refuses it, twice, and goes on. Each
+        # click's sound is waited for until the engine has taken the file
+        # and is done with it and with SDL's device, whose driver writes to
+        # a file of its own; then a click on HOUSING must still show 6.2.
+        lib = os.path.join(renamed, "lib", "quorvel")
+        recording = os.path.join(lib, "WP6.wav")
+        heard = os.path.join(work, "heard-broken.raw")
         for broken in ONCE_FATAL:
-            shutil.copyfile(os.path.join(REPO, "tests", "fuzz", "found", broken),
-                            os.path.join(renamed, "lib", "quorvel", "WP6.wav"))
+            shutil.copyfile(os.path.join(REPO, "tests", "fuzz", "found", broken), recording)
             desktop.start(os.path.join(renamed, "bin", "quorvel"), SDL_AUDIODRIVER="disk",
-                          SDL_DISKAUDIOFILE=os.devnull)
+                          SDL_DISKAUDIOFILE=heard)
+            use = FileUse(lib, work)
             desktop.click("Command6e")
-            desktop.click("Command102")
-            desktop.click("Command102")
-            time.sleep(0.5)
-            if desktop.program.poll() is not None:
-                fail(f"the program died when 6.1's Polish recording was {broken}: {session.program_output()}")
+            desktop.looks_as_started()
+            for click in (1, 2):
+                desktop.click("Command102")
+                desktop.wait_or_died(f"{broken} handed over and ended, click {click}",
+                                     lambda: use.opened(recording) >= click and use.all_closed(recording, heard))
+            use.close()
+            shown = desktop.text2_pixels()
+            desktop.click("Command6e")
+            desktop.wait_or_died(f"6.2 shown after {broken}", lambda: desktop.text2_pixels() != shown)
             desktop.end()
-        print("and survived every wave file that once crashed it")
+        print("and survived every wave file that once crashed it, answering the next click")
 
 
 if __name__ == "__main__":
