@@ -15,12 +15,10 @@ in the place of 6.1's Polish recording.
 """
 
 import array
-import ctypes
 import os
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
@@ -29,6 +27,7 @@ import xml.etree.ElementTree as tree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from file_use import FileUse  # noqa: E402
 from form1 import Form1Layout  # noqa: E402
 from session import Session, fail, wait_for  # noqa: E402
 
@@ -152,63 +151,6 @@ def heard_samples(path):
     with open(path, "rb") as f:
         data = f.read()
     return array.array("h", data[:len(data) // 2 * 2])
-
-
-class FileUse:
-    """Who opens and closes the files of some directories, as the kernel
-    tells it (inotify): by it the test knows that the program has taken a
-    recording, and that it is done with it and with SDL's output file."""
-
-    _IN_OPEN, _IN_CLOSE_WRITE, _IN_CLOSE_NOWRITE, _IN_Q_OVERFLOW = 0x20, 0x08, 0x10, 0x4000
-    _EVENT = struct.Struct("iIII")
-
-    def __init__(self, *directories):
-        self._libc = ctypes.CDLL(None, use_errno=True)
-        self._fd = self._libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
-        if self._fd < 0:
-            raise OSError(ctypes.get_errno(), "inotify_init1")
-        self._watched = {}
-        for directory in directories:
-            wd = self._libc.inotify_add_watch(self._fd, os.fsencode(directory),
-                                              self._IN_OPEN | self._IN_CLOSE_WRITE | self._IN_CLOSE_NOWRITE)
-            if wd < 0:
-                raise OSError(ctypes.get_errno(), "inotify_add_watch", directory)
-            self._watched[wd] = directory
-        self._opens, self._closes = {}, {}
-
-    def close(self):
-        os.close(self._fd)
-
-    def _read(self):
-        while True:
-            try:
-                data = os.read(self._fd, 65536)
-            except BlockingIOError:
-                return
-            at = 0
-            while at < len(data):
-                wd, mask, _, length = self._EVENT.unpack_from(data, at)
-                name = data[at + self._EVENT.size:at + self._EVENT.size + length].rstrip(b"\0")
-                at += self._EVENT.size + length
-                if mask & self._IN_Q_OVERFLOW:
-                    fail("the kernel dropped file events")
-                if not name or wd not in self._watched:
-                    continue
-                path = os.path.join(self._watched[wd], os.fsdecode(name))
-                if mask & self._IN_OPEN:
-                    self._opens[path] = self._opens.get(path, 0) + 1
-                if mask & (self._IN_CLOSE_WRITE | self._IN_CLOSE_NOWRITE):
-                    self._closes[path] = self._closes.get(path, 0) + 1
-
-    def opened(self, path):
-        """How often the file has been opened."""
-        self._read()
-        return self._opens.get(path, 0)
-
-    def all_closed(self, *paths):
-        """Whether every opening of the files has been closed again."""
-        self._read()
-        return all(self._opens.get(p, 0) == self._closes.get(p, 0) for p in paths)
 
 
 class Desktop:
