@@ -61,10 +61,10 @@ def in_group(pgid):
     return [p for p in running() if p.pgid == pgid]
 
 
-def ancestry():
-    """The pids of this process and of its ancestors."""
+def ancestry(pid=None):
+    """The pids of the process (this one by default) and of its ancestors."""
     pids = set()
-    pid = os.getpid()
+    pid = os.getpid() if pid is None else pid
     while pid > 1 and pid not in pids:
         pids.add(pid)
         found = process(pid)

@@ -32,8 +32,16 @@ GRACE_SECONDS = 3.0
 
 def survivors(value):
     """(pid, command line) of each live process started by the suite,
-    this process and its ancestors aside, which carry the mark themselves."""
-    return [(p.pid, p.command()) for p in processes.started_with(VARIABLE, value, besides=processes.ancestry())]
+    this process and its ancestors aside, which carry the mark themselves,
+    and the tests of another ctest run in the same build tree, which still
+    runs them: ended here, they would die by a signal with no word of why.
+    What such a run has left its own process tree (a daemonized server) is
+    not told apart."""
+    ours = processes.ancestry()
+    runners = {p.pid for p in processes.running()
+               if p.pid not in ours and os.path.basename(p.command().split(" ")[0]) == "ctest"}
+    return [(p.pid, p.command()) for p in processes.started_with(VARIABLE, value, besides=ours)
+            if not processes.ancestry(p.pid) & runners]
 
 
 def end(left):
