@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <optional>
 
 namespace quorvel::platform {
 
@@ -45,28 +46,43 @@ QPoint centredFrameTopLeft(QWidget* window, const QMargins& frame)
     return QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
 }
 
-// Places the window before it is mapped, its frame taken to be this one.
-void placeUnmapped(QWidget* window, const QMargins& frame)
+// Places the window before it is mapped, its frame taken to be this one;
+// where its client area then stands.
+QPoint placeUnmapped(QWidget* window, const QMargins& frame)
 {
+    const QPoint client = centredFrameTopLeft(window, frame) + QPoint(frame.left(), frame.top());
     if (frame.isNull()) {
         // Without a frame Qt puts the window's corner where it is told.
-        window->move(centredFrameTopLeft(window, frame));
-        return;
+        window->move(client);
+        return client;
     }
     // Qt does not know the frame yet, so the client area is placed, and the
     // window manager's frame will go round it.
-    window->setGeometry(QRect(centredFrameTopLeft(window, frame) + QPoint(frame.left(), frame.top()), window->size()));
+    window->setGeometry(QRect(client, window->size()));
+    return client;
+}
+
+// Whether a window manager that has promised to announce a window's frame
+// has once failed to do so within kAnswerWait; fluxbox lists the request
+// and never answers it.
+bool& answerFailedToCome()
+{
+    static bool failed = false;
+    return failed;
 }
 
 // Sees a window centred that was placed before its frame was known: when
-// it is shown it takes the frame the window manager has announced by then;
-// once mapped, when the window manager has announced the frame it drew, it
-// is moved once if that frame is not in the middle (by 8 px under
-// fluxbox, 21 under KWin). Nothing waits meanwhile; the user's own moves
-// come later and are left alone.
+// it is shown, just before its first map, it takes the frame the window
+// manager has announced by then, waiting a little for an answer that is
+// promised; once mapped, when the window manager has announced the frame it
+// drew, it is moved once if that frame is not in the middle (under
+// fluxbox, which never answers, and under KWin, which is never asked).
+// Nothing waits after the map, and a window that is no longer where it was
+// placed has been moved by the user, and is left where it is.
 class FrameCentring : public QObject {
 public:
-    FrameCentring(QWidget* window, QMargins guess) : QObject(window), window_(window), placedWith_(guess)
+    FrameCentring(QWidget* window, QMargins guess, QPoint placedAt, bool answerPromised)
+        : QObject(window), window_(window), placedWith_(guess), placedAt_(placedAt), answerPromised_(answerPromised)
     {
         window->installEventFilter(this);
         // The window itself may never be painted, when its controls cover
@@ -80,10 +96,15 @@ protected:
     {
         if (watched == window_ && event->type() == QEvent::Show && !shown_) {
             shown_ = true;
-            const QMargins announced = announcedFrame(window_);
+            QMargins announced = announcedFrame(window_);
+            if (announced.isNull() && answerPromised_ && !answerFailedToCome()) {
+                // The answer is usually a few milliseconds away.
+                announced = awaitAnnouncedFrame(window_, kAnswerWait);
+                answerFailedToCome() = announced.isNull();
+            }
             if (!announced.isNull() && announced != placedWith_) {
                 placedWith_ = announced;
-                placeUnmapped(window_, announced);
+                placedAt_ = placeUnmapped(window_, announced);
             }
         } else if (watched != window_ && event->type() == QEvent::Expose && shown_ && !timer_.isActive()
                    && window_->windowHandle()->isExposed()) {
@@ -103,15 +124,29 @@ protected:
     }
 
 private:
+    static constexpr std::chrono::milliseconds kAnswerWait{100};
     static constexpr std::chrono::milliseconds kCheckEvery{10};
     static constexpr int kChecks = 50;
 
     void checkFrame()
     {
         // The window manager's own word: Qt's guess from the window tree is
-        // wrong while KWin is still taking the window into its frame.
+        // wrong while KWin is still taking the window into its frame. The X
+        // server's word on where the window stands: Qt's lags behind a drag.
         const QMargins frame = announcedFrame(window_);
-        if (frame.isNull() && ++checks_ < kChecks)
+        const std::optional<QPoint> at = clientPosition(window_);
+        // A window manager shows a window elsewhere for a moment as it takes
+        // it into its frame (KWin at the screen's corner), and some put it a
+        // few pixels from where it asked (fvwm); only a place it keeps from
+        // one check to the next counts. Once the window has stood where it
+        // was placed, a place it keeps away from there is the user's doing.
+        const bool kept = at && at == lastSeen_;
+        lastSeen_ = at;
+        if (at == placedAt_)
+            seenWherePlaced_ = true;
+        const bool movedByUser = seenWherePlaced_ && kept && at != placedAt_;
+        const bool atRest = seenWherePlaced_ ? at == placedAt_ : kept;
+        if (!movedByUser && (frame.isNull() || !atRest) && ++checks_ < kChecks)
             return;
         timer_.stop();
         if (!frame.isNull()) {
@@ -121,7 +156,7 @@ private:
             // manager's for a while after the map, so the client area is
             // placed rather than the frame.
             const QPoint wanted = centredFrameTopLeft(window_, frame) + QPoint(frame.left(), frame.top());
-            if (window_->geometry().topLeft() != wanted)
+            if (!movedByUser && atRest && at != wanted)
                 window_->setGeometry(QRect(wanted, window_->size()));
         }
         deleteLater();
@@ -129,6 +164,10 @@ private:
 
     QWidget* window_;
     QMargins placedWith_;
+    QPoint placedAt_;
+    bool answerPromised_;
+    std::optional<QPoint> lastSeen_;
+    bool seenWherePlaced_ = false;
     bool shown_ = false;
     int checks_ = 0;
     QTimer timer_;
@@ -149,11 +188,10 @@ void centreOnScreen(QWidget* window)
         window->move(centredFrameTopLeft(window, known));
         return;
     }
-    requestFrame(window);
+    const bool answerPromised = requestFrame(window);
     const QMargins announced = announcedFrame(window);
     const QMargins guess = announced.isNull() ? lastFrame() : announced;
-    placeUnmapped(window, guess);
-    new FrameCentring(window, guess);
+    new FrameCentring(window, guess, placeUnmapped(window, guess), answerPromised);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <thread>
+
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 
@@ -25,12 +27,12 @@ public:
 
     // Asks the window manager, if it offers that, for the frame the window
     // will get; the answer comes as a property of the window.
-    void request(xcb_window_t window)
+    bool request(xcb_window_t window)
     {
         const xcb_window_t root = rootOf(window);
         const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
         if (!root || !request || !windowManagerSupports(root, request))
-            return;
+            return false;
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
@@ -39,6 +41,23 @@ public:
         xcb_send_event(connection_, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
         xcb_flush(connection_);
+        return true;
+    }
+
+    // The client area's top-left corner on the root, in the window's own
+    // pixels. One round trip.
+    std::optional<QPoint> position(xcb_window_t window)
+    {
+        const xcb_window_t root = rootOf(window);
+        if (!root)
+            return std::nullopt;
+        const Reply<xcb_translate_coordinates_reply_t> reply(
+            xcb_translate_coordinates_reply(connection_, xcb_translate_coordinates(connection_, window, root, 0, 0),
+                                            nullptr),
+            &std::free);
+        if (!reply)
+            return std::nullopt;
+        return QPoint(reply->dst_x, reply->dst_y);
     }
 
     // The frame the window manager has announced for the window so far, in
@@ -133,14 +152,43 @@ QMargins announcedFrame(QWidget* window)
     return {};
 }
 
-void requestFrame(QWidget* window)
+bool requestFrame(QWidget* window)
 {
 #if QT_CONFIG(xcb)
     if (auto frames = x11Frames())
-        frames->request(xcb_window_t(window->winId()));
+        return frames->request(xcb_window_t(window->winId()));
 #else
     Q_UNUSED(window);
 #endif
+    return false;
+}
+
+QMargins awaitAnnouncedFrame(QWidget* window, std::chrono::milliseconds atMost)
+{
+    // Qt's own thread reads the connection's events, so the property is
+    // asked for again and again rather than its change awaited: a round
+    // trip takes a fraction of a millisecond.
+    const auto deadline = std::chrono::steady_clock::now() + atMost;
+    for (;;) {
+        const QMargins frame = announcedFrame(window);
+        if (!frame.isNull() || std::chrono::steady_clock::now() >= deadline)
+            return frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::optional<QPoint> clientPosition(QWidget* window)
+{
+#if QT_CONFIG(xcb)
+    if (auto frames = x11Frames())
+        if (const auto device = frames->position(xcb_window_t(window->winId()))) {
+            const qreal ratio = window->devicePixelRatioF();
+            return QPoint(qRound(device->x() / ratio), qRound(device->y() / ratio));
+        }
+#else
+    Q_UNUSED(window);
+#endif
+    return std::nullopt;
 }
 
 bool windowManagerRunning(QWidget* window)

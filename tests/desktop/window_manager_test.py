@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The program under a real window manager on Xvfb, one row of the table
-below a run: both windows are centred frame and all; the main window and
-the instructions window become viewable as soon after the start and after
-the Help click as they do on the same display without a window manager;
+below a run: both windows are centred frame and all, and where the window
+manager answers the frame request, never moved after their first map; the
+program holds neither window back, from its creation to its map, for
+longer under the window manager than on the same display without one;
 resizing the main window moves no control; where the window manager
 honours the missing maximize button it offers no maximize at all; and
 closing both windows ends the program.
@@ -23,20 +24,22 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from form1 import Form1Layout  # noqa: E402
 from session import Session, fail, wait_for  # noqa: E402
 
-# How each window manager is started as a desktop session starts it, and
+# How each window manager is started as a desktop session starts it,
+# whether it answers _NET_REQUEST_FRAME_EXTENTS before the map (fluxbox
+# lists the request and never answers it; fvwm and KWin do not list it), and
 # whether it honours a window without a maximize button by offering no
 # maximize action. mutter runs as the X11 window manager and compositor;
 # xfwm4 without its compositor, as Xvfb has no vertical blank to sync to.
 WINDOW_MANAGERS = {
-    "openbox": {"argv": ["openbox"]},
-    "metacity": {"argv": ["metacity"], "no_maximize": True},
-    "xfwm4": {"argv": ["xfwm4", "--compositor=off"]},
-    "icewm": {"argv": ["icewm"]},
+    "openbox": {"argv": ["openbox"], "answers": True},
+    "metacity": {"argv": ["metacity"], "answers": True, "no_maximize": True},
+    "xfwm4": {"argv": ["xfwm4", "--compositor=off"], "answers": True},
+    "icewm": {"argv": ["icewm"], "answers": True},
     "fluxbox": {"argv": ["fluxbox"]},
     # Debian's default configuration, without the banner it lays over the
     # middle of the screen for its first three seconds.
     "fvwm": {"argv": ["fvwm", "-c", "Read /usr/share/fvwm2/default-config/config", "-c", "DestroyFunc StartFunction"]},
-    "mutter": {"argv": ["mutter", "--x11", "--sm-disable"], "no_maximize": True},
+    "mutter": {"argv": ["mutter", "--x11", "--sm-disable"], "answers": True, "no_maximize": True},
     # Plasma's window manager draws no frame without its Breeze decoration,
     # a package of its own: the row runs where both are installed.
     "kwin_x11": {"argv": ["kwin_x11"],
@@ -46,11 +49,15 @@ WINDOW_MANAGERS = {
 
 SKIPPED = 77
 MAXIMIZE = {"MAXIMIZE_HORZ", "MAXIMIZE_VERT"}
-# How much later than without a window manager a window may become
-# viewable: the window's thread must never wait for the window manager.
-LATER_AT_MOST = 0.100
-# Timings are taken more than once and the best kept, so that a moment of
-# load on a shared machine is not taken for the program waiting.
+# How much longer than without a window manager the program may hold a
+# window back between its creation and its map, in milliseconds of the X
+# server's clock: it waits a little for a frame that the window manager has
+# promised, and never for one that does not come. The start-up itself and
+# the window manager's own work are left out, as a loaded machine stretches
+# them; bench/window_manager_bench.py times them.
+LATER_AT_MOST = 200
+# Taken more than once and the best kept, so that a moment of load on a
+# shared machine is not taken for the program waiting.
 TIMING_RUNS = 3
 
 
@@ -139,24 +146,49 @@ class Run:
             fail(f"the program ended with status {code}: {self.session.program_output()}")
 
 
-def timings(session, screen, program, help_button, runs):
-    """The best of several runs: start to viewable and Help click to
-    viewable, in seconds, the last run's windows left open."""
-    best_start = best_help = float("inf")
+def held_back(requests, window):
+    """Milliseconds from the window's creation to the program's first map
+    of it, as the X server took the two requests."""
+    asked = requests.of(window.id)
+    created = next((r.time for r in asked if r.kind == "create"), None)
+    mapped = next((r.time for r in asked if r.kind == "map"), None)
+    if created is None or mapped is None:
+        fail(f"the X server recorded no creation and map of window {window.id:#x}: {asked}")
+    return mapped - created
+
+
+def check_never_moved(requests, window, what):
+    """That the program asked for no move of the window once it had mapped
+    it: a window that moves after it has appeared is seen to jump."""
+    asked = requests.of(window.id)
+    first_map = next((i for i, r in enumerate(asked) if r.kind == "map"), None)
+    if first_map is None:
+        fail(f"{what}: the X server recorded no map of it")
+    moves = [r for r in asked[first_map:] if r.kind == "move"]
+    if moves:
+        fail(f"{what}: the program moved it after its first map: {moves}")
+    print(f"{what}: not moved after its first map")
+
+
+def timings(session, screen, requests, program, help_button, runs):
+    """The best of several runs: how long the program held the main window
+    and the instructions window back, in milliseconds, the last run's
+    windows left open."""
+    best_main = best_help = float("inf")
     for attempt in range(runs):
         run = Run(session, screen, program, help_button)
-        instructions, help_to_viewable = run.click_help()
-        best_start = min(best_start, run.start_to_viewable)
-        best_help = min(best_help, help_to_viewable)
+        instructions, _ = run.click_help()
+        best_main = min(best_main, held_back(requests, run.main_window))
+        best_help = min(best_help, held_back(requests, instructions))
         if attempt < runs - 1:
             run.close_both_and_end(instructions)
-    return run, instructions, best_start, best_help
+    return run, instructions, best_main, best_help
 
 
-def check_timing(what, with_wm, without_wm, wm):
-    print(f"{what}: {with_wm * 1000:.0f} ms under {wm}, {without_wm * 1000:.0f} ms without a window manager")
+def check_held_back(what, with_wm, without_wm, wm):
+    print(f"{what}: held back {with_wm} ms under {wm}, {without_wm} ms without a window manager")
     if with_wm - without_wm > LATER_AT_MOST:
-        fail(f"{what} took {(with_wm - without_wm) * 1000:.0f} ms longer under {wm} than without a window manager")
+        fail(f"{what} was held back {with_wm - without_wm} ms longer under {wm} than without a window manager")
 
 
 def main():
@@ -169,13 +201,16 @@ def main():
         session.start_x()
         session.start_bus()
         from x11 import Screen
+        from x11_requests import Requests
 
         screen = Screen()
+        requests = Requests()
         help_button = Form1Layout(dump_form1).centre("Command103")
 
         # The same display without a window manager first: what the program
         # takes by itself.
-        bare, bare_instructions, bare_start, bare_help = timings(session, screen, program, help_button, TIMING_RUNS)
+        bare, bare_instructions, bare_main, bare_help = timings(session, screen, requests, program, help_button,
+                                                                TIMING_RUNS)
         bare.close_both_and_end(bare_instructions)
 
         session.start_window_manager(*row["argv"])
@@ -189,13 +224,17 @@ def main():
         if main_window != run.main_window:
             fail(f"{wm}: the main window did not come to rest")
         check_centred(screen, main_window, f"{wm}, main window")
+        if row.get("answers"):
+            check_never_moved(requests, main_window, f"{wm}, main window")
         # Alone on the screen: a window over it would show in its pixels.
         check_resizing_moves_nothing(screen, main_window)
 
-        instructions, help_time = run.click_help()
+        instructions, _ = run.click_help()
         if screen.wait_settled("Instructions") != instructions:
             fail(f"{wm}: the instructions window did not come to rest")
         check_centred(screen, instructions, f"{wm}, instructions window")
+        if row.get("answers"):
+            check_never_moved(requests, instructions, f"{wm}, instructions window")
         main_actions = screen.allowed_actions(main_window)
         instructions_actions = screen.allowed_actions(instructions)
         print(f"{wm}, main window allows: {' '.join(main_actions)}")
@@ -206,18 +245,19 @@ def main():
                     fail(f"{wm} announced no allowed actions for the {what} window")
                 if MAXIMIZE & set(actions):
                     fail(f"{wm} offers maximize for the {what} window: {actions}")
+        main_held, help_held = held_back(requests, main_window), held_back(requests, instructions)
         run.close_both_and_end(instructions)
 
-        start = run.start_to_viewable
-        if start - bare_start > LATER_AT_MOST or help_time - bare_help > LATER_AT_MOST:
+        if main_held - bare_main > LATER_AT_MOST or help_held - bare_help > LATER_AT_MOST:
             # Measured again only when the first run was slow: the best of
             # several tells the program's waiting from the machine's load.
-            again, instructions, start_again, help_again = timings(session, screen, program, help_button,
-                                                                   TIMING_RUNS)
+            again, instructions, main_again, help_again = timings(session, screen, requests, program, help_button,
+                                                                  TIMING_RUNS)
             again.close_both_and_end(instructions)
-            start, help_time = min(start, start_again), min(help_time, help_again)
-        check_timing("start to viewable", start, bare_start, wm)
-        check_timing("Help click to viewable", help_time, bare_help, wm)
+            main_held, help_held = min(main_held, main_again), min(help_held, help_again)
+        check_held_back("main window", main_held, bare_main, wm)
+        check_held_back("instructions window", help_held, bare_help, wm)
+        requests.close()
         print(f"{wm}: closing both windows ended the program")
     print("ok")
 
