@@ -176,6 +176,8 @@ def main():
          f"{number(r'a 200 MB wave file: the call on the window thread median ([0-9.]+) ms', pulse_idle):.3f} ms", "≪ 1 ms"),
         ("lookup of a 1 MB typed text, whole click, median",
          f"{number(r'click median ([0-9.]+) ms', pulse_idle):.2f} ms", "≤ 5 ms"),
+        ("start to viewable main window, slowest window manager against none, median of 10",
+         f"{number(r'slowest window manager at start: ([-+0-9.]+) ms', window_managers):+.1f} ms", "—"),
         ("Help click to viewable instructions window, slowest window manager against none, median of 10",
          f"{number(r'slowest window manager: ([-+0-9.]+) ms', window_managers):+.1f} ms", "≤ +100 ms"),
     ]

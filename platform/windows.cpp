@@ -77,8 +77,8 @@ bool& answerFailedToCome()
 // promised; once mapped, when the window manager has announced the frame it
 // drew, it is moved once if that frame is not in the middle (under
 // fluxbox, which never answers, and under KWin, which is never asked).
-// Nothing waits after the map, and a window that is no longer where it was
-// placed has been moved by the user, and is left where it is.
+// Nothing waits after the map, and a window that the user has moved
+// meanwhile is left where the user put it.
 class FrameCentring : public QObject {
 public:
     FrameCentring(QWidget* window, QMargins guess, QPoint placedAt, bool answerPromised)
