@@ -17,8 +17,8 @@ namespace quorvel::platform {
 // supports _NET_REQUEST_FRAME_EXTENTS tells an unmapped window which frame
 // it will get, but only some time later, and some never do (fluxbox lists
 // the request and does not answer it; KWin and fvwm do not list it). A
-// window that is moved after it has appeared is seen to jump, so the first
-// map waits a little for an answer that has been promised; a window
+// window that is moved after it has appeared is seen to jump, so a window's
+// first map waits a little for an answer that has been promised; a window
 // manager that has once let that wait run out is not waited for again, and
 // a window whose frame is not known at its map is put right once after it,
 // when the frame is known.

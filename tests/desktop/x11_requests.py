@@ -93,10 +93,10 @@ class Requests:
             self._seen.extend(found)
 
     def of(self, window, everyone=False, timeout=20):
-        """What the client that made the window (an id) has asked for it,
-        of all that the server took until now: a window made here now is
-        recorded after it. The window manager's requests are left out, or
-        with everyone, kept, each with its client."""
+        """What the client that made the window (an id) has asked for it
+        since it made it, of all that the server took until now: a window
+        made here now is recorded after it. The window manager's requests
+        are left out, or with everyone, kept, each with its client."""
         marker = self._control.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
         self._control.sync()
         found = wait_for(lambda: self._has(marker.id), timeout, 0.01)
@@ -106,8 +106,13 @@ class Requests:
             raise RuntimeError("the X server recorded nothing")
         with self._lock:
             mine = [r for r in self._seen if r.window == window]
-        owner = next((r.client for r in mine if r.kind == "create"), None)
-        return mine if everyone else [r for r in mine if r.client == owner]
+        # The server gives a gone client's ids to the next one: the window
+        # is the one of its last creation.
+        created = max((i for i, r in enumerate(mine) if r.kind == "create"), default=None)
+        if created is None:
+            return []
+        mine = mine[created:]
+        return mine if everyone else [r for r in mine if r.client == mine[0].client]
 
     def owner(self, window):
         """The client that made the window: the base of its resource ids."""
