@@ -78,10 +78,13 @@ class LateFrameWindowManager(threading.Thread):
         elif e.type == X.ButtonRelease and self.dragging:
             window, x, y, left, top = self.dragging
             self.dragging = None
+            self.dragged = window.id
             self.d.grab_server()
             window.configure(x=left + e.root_x - x, y=top + e.root_y - y)
             window.change_property(self.d.intern_atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL, 32, list(FRAME))
             self.d.ungrab_server()
+            # Taken by the server before the test hears of it.
+            self.d.sync()
             self.announced.set()
         self.d.flush()
 
@@ -124,13 +127,16 @@ def main():
                 fail("the main window did not appear: " + session.program_output())
             placed = screen.client(window)[:2]
 
-            def reads_of_frame():
-                return [r for r in requests.of(window.id) if r.kind == "read" and r.atom == extents]
+            # The program has looked where the window stands after the map,
+            # as it does when the window is first exposed: from then on it
+            # watches. A drag before that it would take for the window
+            # manager's own placement, as fvwm's.
+            def looked_after_map():
+                asked = requests.of(window.id)
+                mapped = next((i for i, r in enumerate(asked) if r.kind == "map"), None)
+                return mapped is not None and any(r.kind == "where" for r in asked[mapped:])
 
-            # The program has looked for the frame once after the map, as
-            # it does when it is first exposed: from then on it watches.
-            wait_or_fail("the program looking for the window's frame",
-                         lambda: any(r.kind == "map" for r in requests.of(window.id)) and reads_of_frame())
+            wait_or_fail("the program looking where the window stands after its map", looked_after_map)
             # The user's 50 ms after the window appeared: the scene, not a
             # wait for a condition.
             time.sleep(max(0.0, appeared + DRAG_AFTER - time.monotonic()))
@@ -144,7 +150,9 @@ def main():
             # a move back would be asked right after a read.
             def read_after_announcement():
                 asked = requests.of(window.id, everyone=True)
-                announced = next(i for i, r in enumerate(asked) if r.kind == "set" and r.atom == extents)
+                announced = next((i for i, r in enumerate(asked) if r.kind == "set" and r.atom == extents), None)
+                if announced is None:
+                    fail(f"the X server recorded no frame announced for the window: {asked} {wm.dragged:#x}")
                 owner = requests.owner(window.id)
                 return [r for r in asked[announced:] if r.kind == "read" and r.atom == extents and r.client == owner]
 

@@ -13,15 +13,18 @@ from Xlib.ext import record
 
 from session import wait_for
 
-# The core requests that make, map and move a window and that set and read
-# its properties: their opcodes in the X protocol.
+# The core requests that make, map and move a window, that set and read its
+# properties and that ask where it stands: their opcodes in the X protocol.
 _CREATE_WINDOW, _MAP_WINDOW, _CONFIGURE_WINDOW, _CHANGE_PROPERTY, _GET_PROPERTY = 1, 8, 12, 18, 20
-_WATCHED = (_CREATE_WINDOW, _MAP_WINDOW, _CONFIGURE_WINDOW, _CHANGE_PROPERTY, _GET_PROPERTY)
+_TRANSLATE_COORDINATES = 40
+_WATCHED = (_CREATE_WINDOW, _MAP_WINDOW, _CONFIGURE_WINDOW, _CHANGE_PROPERTY, _GET_PROPERTY,
+            _TRANSLATE_COORDINATES)
 _CONFIGURE_X, _CONFIGURE_Y = 0x1, 0x2
 
 
 class Request:
-    """One recorded request: what it is (create, map, move, set or read), its
+    """One recorded request: what it is (create, map, move, set, read, or
+    where, asking where the window stands), its
     window, the client that asked (the base of its resource ids), when the
     server took it, in milliseconds of the server's clock, and where a move
     asked the window to go or which property was set or read (an atom)."""
@@ -66,11 +69,17 @@ class Requests:
         if reply.category != record.FromClient:
             return
         data, found = reply.data, []
-        # Each request comes after the time the server took it.
+        # Each request comes after the time the server took it. A request
+        # too long for its 16-bit length (BIG-REQUESTS: the window icon
+        # Qt sets) gives 0 there and its length in the next 32 bits.
         while len(data) >= 8:
             time, opcode, length = struct.unpack_from("=IBxH", data)
-            body = data[4:4 + max(length, 1) * 4]
-            data = data[4 + len(body):]
+            if length == 0 and len(data) >= 12:
+                length = struct.unpack_from("=I", data, 8)[0]
+                body = data[4:8] + data[12:4 + length * 4]
+            else:
+                body = data[4:4 + max(length, 1) * 4]
+            data = data[4 + max(length, 1) * 4:]
             if opcode not in _WATCHED or len(body) < 8:
                 continue
             window = struct.unpack_from("=I", body, 4)[0]
@@ -78,6 +87,8 @@ class Requests:
                 found.append(Request("create", window, reply.id_base, time))
             elif opcode == _MAP_WINDOW:
                 found.append(Request("map", window, reply.id_base, time))
+            elif opcode == _TRANSLATE_COORDINATES:
+                found.append(Request("where", window, reply.id_base, time))
             elif opcode in (_CHANGE_PROPERTY, _GET_PROPERTY) and len(body) >= 12:
                 atom = struct.unpack_from("=I", body, 8)[0]
                 kind = "set" if opcode == _CHANGE_PROPERTY else "read"
@@ -97,9 +108,12 @@ class Requests:
         since it made it, of all that the server took until now: a window
         made here now is recorded after it. The window manager's requests
         are left out, or with everyone, kept, each with its client."""
+        # Counted, not found by its id: an earlier marker's id comes back
+        # once that one is gone.
+        earlier = self._markers()
         marker = self._control.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
         self._control.sync()
-        found = wait_for(lambda: self._has(marker.id), timeout, 0.01)
+        found = wait_for(lambda: self._markers() > earlier, timeout, 0.01)
         marker.destroy()
         self._control.sync()
         if not found:
@@ -118,9 +132,11 @@ class Requests:
         """The client that made the window: the base of its resource ids."""
         return next((r.client for r in self.of(window, everyone=True) if r.kind == "create"), None)
 
-    def _has(self, window):
+    def _markers(self):
+        """How many windows the control connection has made, as recorded."""
+        base = self._control.display.info.resource_id_base
         with self._lock:
-            return any(r.window == window for r in self._seen)
+            return sum(1 for r in self._seen if r.kind == "create" and r.client == base)
 
     def close(self):
         self._control.record_disable_context(self._context)
