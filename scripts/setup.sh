@@ -1,25 +1,19 @@
 #!/bin/sh
-# Installs the Debian 12 packages that building, running and testing Quorvel
-# need, only those that are missing. Run as root.
+# Installs the Debian 12 packages that Quorvel needs, only those that are
+# missing. Run as root.
+#   scripts/setup.sh run    what building and running need (scripts/run.sh)
+#   scripts/setup.sh        that and what the tests and CI need (scripts/test.sh)
+# The lists are scripts/packages-run.txt and scripts/packages-test.txt.
 set -eu
+here=$(dirname "$0")
+case "${1:-test}" in
+    run) lists="$here/packages-run.txt" ;;
+    test) lists="$here/packages-run.txt $here/packages-test.txt" ;;
+    *) echo "usage: scripts/setup.sh [run|test]" >&2; exit 2 ;;
+esac
 
-packages="
-    cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev qt6-wayland weston xwayland
-    fonts-wine python3-fonttools
-    libsdl2-dev libsndfile1-dev libpulse-dev libpipewire-0.3-dev espeak-ng sox
-    festival festvox-us-slt-hts pocketsphinx pocketsphinx-en-us
-    pulseaudio pulseaudio-utils
-    pipewire pipewire-bin pipewire-pulse wireplumber
-    xvfb imagemagick xdotool
-    desktop-file-utils appstream
-    libxcb1-dev
-    openbox metacity xfwm4 icewm fluxbox fvwm mutter kwin-x11 kwin-style-breeze python3-xlib
-    dbus at-spi2-core python3-pyatspi
-    orca speech-dispatcher speech-dispatcher-espeak-ng
-    build-essential dpkg-dev debhelper lintian autopkgtest
-    clang libclang-rt-14-dev
-"
+# shellcheck disable=SC2086
+packages=$(sed 's/#.*//' $lists)
 
 missing=""
 for p in $packages; do
@@ -32,6 +26,10 @@ if [ -n "$missing" ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
+    # dpkg's unsafe-io leaves out the sync after each unpacked file, much of
+    # a fresh machine's install time (bench/README.md); a crash during the
+    # install itself can then leave files of the packages being installed
+    # empty, which apt-get install --reinstall mends.
     # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing
+    apt-get install -y -qq --no-install-recommends -o Dpkg::Options::=--force-unsafe-io $missing
 fi
