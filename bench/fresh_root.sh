@@ -90,7 +90,8 @@ apt_end=$(sed -n 's/^End-Date: //p' "$history" | tail -n1)
 echo "apt-get install: $(($(seconds "$apt_end") - $(seconds "$apt_start"))) s," \
     "$(grep -c '^Setting up' "$work/run.log") packages" \
     "(and apt-get update before it)"
-awk -F '\t' 'NR > 1 && $4 !~ /^\// {
+# One line per output: a step that makes two counts once, by its command's hash.
+awk -F '\t' 'NR > 1 && !seen[$5]++ {
         if (first == "" || $1 < first) first = $1
         if ($2 > last) last = $2
         if ($4 ~ /quorvel_recordings$/) rec = ($2 - $1) / 1000
