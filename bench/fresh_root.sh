@@ -87,9 +87,9 @@ seconds() { date -d "$1" +%s; }
 history="$root/var/log/apt/history.log"
 apt_start=$(sed -n 's/^Start-Date: //p' "$history" | tail -n1)
 apt_end=$(sed -n 's/^End-Date: //p' "$history" | tail -n1)
+echo "apt-get update and the download: $(($(seconds "$apt_start") - ${start%.*})) s"
 echo "apt-get install: $(($(seconds "$apt_end") - $(seconds "$apt_start"))) s," \
-    "$(grep -c '^Setting up' "$work/run.log") packages" \
-    "(and apt-get update before it)"
+    "$(grep -c '^Setting up' "$work/run.log") packages"
 # One line per output: a step that makes two counts once, by its command's hash.
 awk -F '\t' 'NR > 1 && !seen[$5]++ {
         if (first == "" || $1 < first) first = $1
