@@ -7,9 +7,10 @@
 # log, the recordings' step apart), and the load of the machine.
 #   bench/fresh_root.sh WORK_DIR [CPUS]
 # WORK_DIR keeps the pristine root as base.tar (made on the first run, from
-# deb.debian.org) and the root of each run; CPUS is the taskset list the
-# root runs on (default 0-3: a four-processor machine, so nproc and with it
-# the build's jobs are 4). Needs debootstrap, Xvfb and xdotool; run as root.
+# debootstrap's default mirror) and the root of each run; CPUS is the
+# taskset list the root runs on (default 0-3: a four-processor machine, so
+# nproc and with it the build's jobs are 4). Needs debootstrap, Xvfb and
+# xdotool; run as root.
 set -eu
 tree=$(cd "$(dirname "$0")/.." && pwd)
 work=$1
@@ -19,7 +20,7 @@ work=$(cd "$work" && pwd)
 
 if [ ! -f "$work/base.tar" ]; then
     rm -rf "$work/base"
-    debootstrap bookworm "$work/base" http://deb.debian.org/debian >"$work/debootstrap.log"
+    debootstrap bookworm "$work/base" >"$work/debootstrap.log"
     tar -C "$work/base" -cf "$work/base.tar.part" . && mv "$work/base.tar.part" "$work/base.tar"
     rm -rf "$work/base"
 fi
