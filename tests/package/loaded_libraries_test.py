@@ -37,6 +37,11 @@ from session import Session, fail, wait_or_fail  # noqa: E402
 from wayland_test import Driven, Weston  # noqa: E402
 
 WINDOW_SYSTEM_PLUGINS = re.compile(r"/qt6/plugins/(platforms|wayland-[^/]+)/")
+# The runtimes of AddressSanitizer, ThreadSanitizer, LeakSanitizer and
+# UBSan, which wrap dlopen.
+SANITIZER_RUNTIME = re.compile(r"lib(a|t|l|ub)san\.so")
+# What ctest reads as a test skipped (SKIP_RETURN_CODE).
+SKIPPED = 77
 
 
 def control_fields(path, package):
@@ -216,6 +221,13 @@ def main():
                 fail(f"the loader's log {log}.{pid} names nothing the program links")
             linked.update(f for f in files if f)
             opened.extend((binary, name, path, loader) for name, path, loader in loads)
+
+    # A sanitizer's runtime takes over dlopen, and the loader then names it
+    # as the opener of every library, the program's and Qt's alike.
+    if any(SANITIZER_RUNTIME.match(os.path.basename(loader)) for _, _, _, loader in opened):
+        print("skipped: a sanitizer's runtime opens every library for its caller, so the loader's log "
+              "does not say which the program opens")
+        sys.exit(SKIPPED)
 
     owner = packages_of(linked | {p for _, _, p, _ in opened if p} | {l for _, _, _, l in opened})
     depends = installed_dependencies()
