@@ -298,7 +298,12 @@ void announceThroughFocus(QWidget* control, const QString& message)
 {
     if (!control->hasFocus())
         return;
-    auto* restorer = control->findChild<NameRestorer*>(QString(), Qt::FindDirectChildrenOnly);
+    // By its C++ type: NameRestorer has no meta-object of its own, so
+    // findChild would take any child for one (a line edit's has several).
+    NameRestorer* restorer = nullptr;
+    for (QObject* child : control->children())
+        if ((restorer = dynamic_cast<NameRestorer*>(child)))
+            break;
     if (!restorer) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
         restorer = new NameRestorer(control, iface ? iface->text(QAccessible::Name) : control->accessibleName());
