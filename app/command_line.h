@@ -6,6 +6,8 @@
 // --version answer without a display. Plain C++, so that every case is a
 // row of data for the tests.
 
+#include "platform/window_keys.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +26,12 @@ inline constexpr KeyHelp keyHelp[] = {
     {"Tab, Shift+Tab", "move between the buttons and boxes"},
     {"Space, Enter", "press the focused button"},
     {"the usual editing keys", "edit the focused box"},
+    {platform::keys::kSayEnglish, "say the English sentence, wherever the focus is"},
+    {platform::keys::kSayPolish, "say the Polish sentence, wherever the focus is"},
+    {platform::keys::kNextEntry, "show the next sentence of the subject clicked last"},
+    {platform::keys::kCloseInstructions, "close the instructions window"},
+    {platform::keys::kCloseWindow, "close the window that has the focus"},
+    {platform::keys::kQuit, "end the program"},
 };
 
 enum class CommandLineRequest {

@@ -4,6 +4,8 @@
 #include "app/form1_layout.h"
 #include "platform/accessibility.h"
 #include "platform/controls.h"
+#include "platform/key_bindings.h"
+#include "platform/window_keys.h"
 #include "platform/strings.h"
 #include "platform/twips.h"
 #include "platform/windows.h"
@@ -65,6 +67,7 @@ Form1::Form1(std::span<const platform::ControlRow> table)
     ui_.Text1->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     ui_.Text2->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     connectEvents();
+    bindKeys();
     load();
 }
 
@@ -83,9 +86,10 @@ void Form1::connectEvents()
 {
     for (const Subject& s : subjects()) {
         const auto index = std::size_t(s.number - 1);
-        for (QAbstractButton* button : {ui_.englishSubject.at(index), ui_.polishSubject.at(index)})
+        for (platform::GraphicalButton* button : {ui_.englishSubject.at(index), ui_.polishSubject.at(index)})
             connect(button, &QAbstractButton::clicked, this, [this, button, n = s.number] {
                 AdvanceSubject(n);
+                takeNextEntryKey(button);
                 announceEntry(button);
             });
     }
@@ -93,6 +97,29 @@ void Form1::connectEvents()
     connect(ui_.Command102, &QAbstractButton::clicked, this, &Form1::sayPolish);
     connect(ui_.Command103, &QAbstractButton::clicked, this, &Form1::openInstructions);
     connect(ui_.Text2, &QLineEdit::textChanged, this, &Form1::describePolishText);
+}
+
+// Each key is the shortcut of the button it presses, so that it works
+// wherever the focus is in the window, presses the button as Space does,
+// and is the button's key binding for a screen reader (Qt's accessible
+// button reports its shortcut), which Orca says at Where am I.
+void Form1::bindKeys()
+{
+    ui_.Command101->setShortcut(platform::keySequence(platform::keys::kSayEnglish));
+    ui_.Command102->setShortcut(platform::keySequence(platform::keys::kSayPolish));
+    platform::bindWindowKeys(this);
+}
+
+// The next-entry key goes with the subject button clicked last, whichever
+// of its two, so that it is that button's key binding and presses it.
+void Form1::takeNextEntryKey(platform::GraphicalButton* button)
+{
+    if (button == lastSubject_)
+        return;
+    if (lastSubject_)
+        lastSubject_->setShortcut(QKeySequence());
+    button->setShortcut(platform::keySequence(platform::keys::kNextEntry));
+    lastSubject_ = button;
 }
 
 void Form1::AdvanceSubject(int subject)

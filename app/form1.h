@@ -54,13 +54,15 @@ protected:
 private:
     void load();
     void connectEvents();
+    void bindKeys();
+    void takeNextEntryKey(platform::GraphicalButton* button);
     void sayEnglish();
     void sayPolish();
     void say(Language language, const QLineEdit* box);
     void openInstructions();
     void describePolishText();
     void nameMarks(const PhraseEntry& e);
-    void announceEntry(QWidget* button);
+    void announceEntry(platform::GraphicalButton* button);
 
     platform::Controls controls_;
     Form1Controls ui_;
@@ -70,6 +72,8 @@ private:
     std::optional<PhraseCatalogue> catalogue_;
     PlaySink soundOutput_ = &modSound::PlaySoundFile;
     platform::LoadOnceWindow<FrmInstructions> instructions_;
+    // The subject button clicked last, which the next-entry key presses.
+    platform::GraphicalButton* lastSubject_ = nullptr;
 };
 
 } // namespace quorvel

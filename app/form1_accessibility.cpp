@@ -25,10 +25,19 @@ void Form1::nameMarks(const PhraseEntry& e)
 }
 
 // A sighted learner sees the new sentence at once; a screen-reader user
-// hears it from the subject button just pressed, where the focus stays.
-void Form1::announceEntry(QWidget* button)
+// hears it from the subject button just pressed, where the focus stays, or,
+// when the next-entry key pressed it from elsewhere, from the control that
+// has the focus, after the subject's name.
+void Form1::announceEntry(platform::GraphicalButton* button)
 {
-    platform::announceThroughFocus(button, ui_.Text1->text() + QStringLiteral(" ") + ui_.Text2->readableText());
+    const QString sentences = ui_.Text1->text() + QStringLiteral(" ") + ui_.Text2->readableText();
+    QWidget* focused = focusWidget();
+    if (!focused || focused == button) {
+        platform::announceThroughFocus(button, sentences);
+        return;
+    }
+    const QString subject = button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
+    platform::announceThroughFocus(focused, subject + QStringLiteral(": ") + sentences);
 }
 
 // A screen reader sees only the ASCII letters of Text2; while the box holds

@@ -4,9 +4,15 @@
 #include "help/instructions_text.h"
 #include "platform/accessibility.h"
 #include "platform/classic_label.h"
+#include "platform/key_bindings.h"
 #include "platform/strings.h"
 #include "platform/windows.h"
+#include "platform/window_keys.h"
 #include "resources/pictures.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QShortcut>
 
 namespace quorvel {
 
@@ -42,6 +48,11 @@ FrmInstructions::FrmInstructions(std::span<const platform::ControlRow> table)
     // A dialog, so that a screen reader reads its texts as it opens.
     platform::setWindowRole(this, platform::WindowRole::Dialog);
     marks_.requireMembersFor(instructionsPlacements());
+    // A dialog closes on Escape; a screen-reader user, who cannot see the
+    // title bar's close box, would otherwise know only Alt+F4.
+    auto* escape = new QShortcut(platform::keySequence(platform::keys::kCloseInstructions), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    platform::bindWindowKeys(this);
 }
 
 void FrmInstructions::load()
@@ -49,6 +60,7 @@ void FrmInstructions::load()
     // No parent, so no owner: either window can be in front, and closing
     // the main window leaves this one open.
     platform::centreOnScreen(this);
+    returnTo_ = QApplication::activeWindow();
     show();
 
     const QString separator = QStringLiteral("\r\n");
@@ -68,6 +80,15 @@ void FrmInstructions::load()
         marks_.place(placement);
 
     activateWindow();
+}
+
+// The window manager would give the keyboard to whichever window it picks,
+// or to none; the learner goes on where Help was pressed.
+void FrmInstructions::closeEvent(QCloseEvent* event)
+{
+    if (returnTo_ && returnTo_ != this && returnTo_->isVisible())
+        returnTo_->activateWindow();
+    QWidget::closeEvent(event);
 }
 
 } // namespace quorvel

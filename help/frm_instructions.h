@@ -5,6 +5,7 @@
 #include "platform/classic_label.h"
 #include "platform/control_table.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace quorvel {
@@ -23,7 +24,9 @@ struct InstructionsControls {
 // from the layout table, throwing platform::MissingControl for a table that
 // lacks one it works with or a mark it places; loading it shows it
 // (modeless, without owner, centred), fills both labels, moves the marks
-// into place and activates it.
+// into place and activates it. Escape and Ctrl+W close it, and Ctrl+Q every
+// window; as it closes, the window that was active when it opened is
+// activated again, so the keyboard is where it was before Help.
 class FrmInstructions : public QWidget {
     Q_OBJECT
 public:
@@ -37,10 +40,16 @@ public:
 
     void load();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     platform::Controls controls_;
     InstructionsControls ui_;
     MarkPools marks_;
+    // The window that was active when this one was loaded, whose focus
+    // comes back as this one closes.
+    QPointer<QWidget> returnTo_;
 };
 
 } // namespace quorvel

@@ -1,12 +1,16 @@
 // The whole window by keyboard alone: Tab reaches every button in the tab
 // order, and Space or Enter presses the focused one, with the same results
-// as a mouse click.
+// as a mouse click; F7, F8 and F9 say the sentences and show the next one
+// from wherever the focus is, and Ctrl+W and Ctrl+Q close the windows.
 
 #include "app/form1.h"
 #include "support/app_setup.h"
 #include "support/form1_fixture.h"
+#include "support/instructions_fixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QPointer>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -22,6 +26,13 @@ void tabTo(const char* name)
     for (int i = 0; i < 60 && QApplication::focusWidget()->objectName() != QLatin1String(name); ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+}
+
+// A key as the window system hands it to the window that has the focus, so
+// that it goes through Qt's shortcuts as a real key press does.
+void pressInWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window->windowHandle(), key, modifiers);
 }
 
 } // namespace
@@ -77,6 +88,168 @@ private slots:
             QVERIFY(byKeyboard.marks().member(kind, slot)->isVisible());
             QCOMPARE(byKeyboard.marks().member(kind, slot)->pos(), byMouse.marks().member(kind, slot)->pos());
         }
+    }
+
+    // Each phrasebook key at every Tab stop of the window, the boxes and
+    // the marks included: F7 and F8 play the sentence of their box, F9
+    // shows the next entry of the subject clicked last, HOUSING here, and
+    // nothing moves the focus.
+    void phrasebookKeysWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("played"); // empty: plays nothing, shows the next entry
+        QTest::newRow("F7") << int(Qt::Key_F7) << "\\WE6.wav";
+        QTest::newRow("F8") << int(Qt::Key_F8) << "\\WP6.wav";
+        QTest::newRow("F9") << int(Qt::Key_F9) << "";
+    }
+
+    void phrasebookKeysWhereverTheFocusIs()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, played);
+        test::ShownForm1 form(test::Speech::Recorded);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // Before any subject, the next-entry key has no subject to go on with.
+        pressInWindow(&form, Qt::Key_F9);
+        QCoreApplication::processEvents();
+        QCOMPARE(form.ui().Text1->text(), QString());
+
+        form.ui().englishSubject[5]->setFocus();
+        QTest::keyClick(form.ui().englishSubject[5], Qt::Key_Space);
+        QCOMPARE(form.cursors().cursor(6), 1);
+        std::size_t expectedPlays = 0;
+        int expectedEntry = 1;
+        QStringList visited;
+        for (int stop = 0; stop < 60; ++stop) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (visited.contains(focused->objectName()))
+                break;
+            visited << focused->objectName();
+            pressInWindow(&form, Qt::Key(key));
+            if (played.isEmpty()) {
+                // Shown at once: the button's pressed face shows for Qt's
+                // 100 ms of a shortcut's click, and the click comes after it.
+                expectedEntry = expectedEntry % form.catalogue().entryCount(6) + 1;
+                QTRY_COMPARE(form.cursors().cursor(6), expectedEntry);
+                QCOMPARE(form.ui().Text1->text().toStdString(), std::string(form.catalogue().entry(6, expectedEntry).english));
+                QVERIFY(form.played.paths.empty());
+            } else {
+                ++expectedPlays;
+                QTRY_COMPARE(form.played.paths.size(), expectedPlays);
+                QVERIFY2(form.played.paths.back().ends_with(played.toStdString()),
+                         qPrintable(focused->objectName() + ": " + QString::fromStdString(form.played.paths.back())));
+                QCOMPARE(form.cursors().cursor(6), 1);
+            }
+            QCOMPARE(QApplication::focusWidget(), focused);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        // Every stop: the 31 before any subject, the two arrows and a mark
+        // or more of the entry shown. F9 walks on through HOUSING, so a mark
+        // of one entry is gone by the time Tab would reach it, and at 6.4
+        // the arrows too.
+        QVERIFY2(visited.size() >= (played.isEmpty() ? 31 : 33), qPrintable(visited.join(' ')));
+        QVERIFY(visited.contains("Text1") && visited.contains("Text2") && visited.contains("Command103"));
+    }
+
+    // The next-entry key follows the subject button clicked last, of
+    // either language, and is that button's key binding for a screen
+    // reader, as F7 and F8 are the speech buttons'.
+    void nextEntryKeyFollowsTheLastSubject()
+    {
+        test::ShownForm1 form(test::Speech::Recorded);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const auto binding = [](QWidget* button) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+            QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+            return actions ? actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()).join(';') : QString();
+        };
+        QCOMPARE(binding(form.ui().Command101), QStringLiteral("F7"));
+        QCOMPARE(binding(form.ui().Command102), QStringLiteral("F8"));
+        QCOMPARE(binding(form.ui().Command103), QString());
+        QCOMPARE(binding(form.ui().englishSubject[2]), QString());
+
+        QTest::mouseClick(form.ui().englishSubject[2], Qt::LeftButton); // TRAVEL: 3.1
+        QCOMPARE(binding(form.ui().englishSubject[2]), QStringLiteral("F9"));
+        QTest::mouseClick(form.ui().polishSubject[7], Qt::LeftButton); // ZYCIE: 8.1
+        QCOMPARE(binding(form.ui().englishSubject[2]), QString());
+        QCOMPARE(binding(form.ui().polishSubject[7]), QStringLiteral("F9"));
+        form.ui().Text2->setFocus();
+        pressInWindow(&form, Qt::Key_F9);
+        QTRY_COMPARE(form.cursors().cursor(8), 2);
+        QCOMPARE(form.cursors().cursor(3), 1);
+        QTest::mouseClick(form.ui().englishSubject[2], Qt::LeftButton); // 3.2
+        pressInWindow(&form, Qt::Key_F9);
+        QTRY_COMPARE(form.cursors().cursor(3), 3);
+        QCOMPARE(form.cursors().cursor(8), 2);
+    }
+
+    // Ctrl+W closes the window that has the focus and leaves the other
+    // open; Ctrl+Q closes both, whichever has the focus.
+    void closeKeys_data()
+    {
+        QTest::addColumn<bool>("fromInstructions");
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("Ctrl+W in the main window") << false << false;
+        QTest::newRow("Ctrl+W in the instructions") << true << false;
+        QTest::newRow("Ctrl+Q in the main window") << false << true;
+        QTest::newRow("Ctrl+Q in the instructions") << true << true;
+    }
+
+    void closeKeys()
+    {
+        QFETCH(bool, fromInstructions);
+        QFETCH(bool, quit);
+        auto* form = new test::ShownForm1(test::Speech::Recorded);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QWidget> main(form);
+        QPointer<QWidget> instructions;
+        const auto cleanUp = qScopeGuard([&] {
+            delete main.data();
+            delete instructions.data();
+        });
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        instructions = test::openThroughHelp(*form);
+        QVERIFY(instructions);
+        QPointer<QWidget> target = fromInstructions ? instructions : main;
+        QPointer<QWidget> other = fromInstructions ? main : instructions;
+        target->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(target));
+        pressInWindow(target, quit ? Qt::Key_Q : Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!target || !target->isVisible());
+        if (quit)
+            QTRY_VERIFY(!other || !other->isVisible());
+        else
+            QVERIFY(other && other->isVisible());
+    }
+
+    // Help/Pomoc pressed with Space, then Escape or Ctrl+W in the
+    // instructions window: it closes, and the keyboard is back on
+    // Help/Pomoc in the active main window.
+    void instructionsCloseByKeyAndTheFocusReturns_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    }
+
+    void instructionsCloseByKeyAndTheFocusReturns()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        test::ShownForm1 form(test::Speech::Recorded);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.ui().Command103->setFocus();
+        QTest::keyClick(form.ui().Command103, Qt::Key_Space);
+        QTRY_COMPARE(test::instructionWindows().size(), qsizetype(1));
+        QPointer<FrmInstructions> instructions(test::instructionWindows().front());
+        QVERIFY(QTest::qWaitForWindowActive(instructions));
+        pressInWindow(instructions, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!instructions || !instructions->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &form);
+        QCOMPARE(QApplication::focusWidget(), form.ui().Command103);
+        QVERIFY(form.isVisible());
     }
 
     // The keyboard focus can be seen on every kind of stop, in a colour that
