@@ -4,7 +4,9 @@
 // tests/pulse/with_private_pulse.sh) and parec recording the null sink's
 // monitor. The recording must hold 6.1's Polish sentence, as much sound as
 // the wave file and shaped like it, starting shortly after the click: the
-// first click of the run plays, with no warm-up click before it.
+// first click of the run plays, with no warm-up click before it. The
+// phrasebook keys, F7, F8 and F9 then F7 or F8, pressed through the window
+// with the focus on another control are heard the same way.
 //
 // Then every wave encoding the classic call plays, each a tone of its own
 // pitch made by sox, played through the sound call and heard at the server
@@ -195,6 +197,32 @@ class TestSoundPulse : public QObject {
         QVERIFY2(!sound::soundIsPlaying(), "the tone has not ended");
     }
 
+    // What the monitor heard from the click's window on is the file: sound
+    // within half a second, as much of it as the file holds and shaped
+    // like it.
+    void checkHeard(const QByteArray& captured, std::size_t clickWindow, const QByteArray& file)
+    {
+        const std::vector<double> heard = envelope(captured);
+        const int heardFrom = firstSounding(heard, clickWindow);
+        QVERIFY2(heardFrom >= 0, "nothing was heard after the click");
+        // Sound within half a second of the click (a hang or a lost first
+        // click would not be); the benchmark measures the real delay.
+        QVERIFY2(heardFrom - int(clickWindow) < 50, qPrintable(QString::number((heardFrom - int(clickWindow)) * 10) + " ms"));
+
+        const std::vector<double> sounded = envelope(withoutSilences(captured.mid(qsizetype(clickWindow) * kWindow * 2)));
+        const std::vector<double> recorded = envelope(withoutSilences(file));
+        QVERIFY(!recorded.empty());
+        // As much sound as the file holds, to within 50 ms: not cut short,
+        // not played at the wrong rate, nothing played twice.
+        const int heardLength = int(sounded.size()), fileLength = int(recorded.size());
+        QVERIFY2(std::abs(heardLength - fileLength) <= 5,
+                 qPrintable(QStringLiteral("heard %1 ms of sound, the file holds %2 ms").arg(heardLength * 10).arg(fileLength * 10)));
+        // And shaped like it: the loudness rises and falls with the file's,
+        // second by second.
+        const double r = worstSecond(sounded, recorded);
+        QVERIFY2(r > 0.9, qPrintable(QString::number(r)));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -219,26 +247,53 @@ private slots:
         QTest::mouseClick(form.ui().Command102, Qt::LeftButton);
         // The file and a second.
         const QByteArray captured = monitor.finish(file.size() / 2 * 1000 / kRate + 1000);
+        checkHeard(captured, clickWindow, file);
+    }
 
-        const std::vector<double> heard = envelope(captured);
-        const int heardFrom = firstSounding(heard, clickWindow);
-        QVERIFY2(heardFrom >= 0, "nothing was heard after the click");
-        // Sound within half a second of the click (a hang or a lost first
-        // click would not be); the benchmark measures the real delay.
-        QVERIFY2(heardFrom - int(clickWindow) < 50, qPrintable(QString::number((heardFrom - int(clickWindow)) * 10) + " ms"));
+    // The phrasebook keys through the window, wherever the focus is: the
+    // key plays its box's sentence, heard at the sink as the click's is.
+    // F9 first shows HOUSING's next entry from there.
+    void aKeyIsHeardWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("nextEntryFirst");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("F7 in the Polish box") << "Text2" << int(Qt::Key_F7) << false << "WE6.wav";
+        QTest::newRow("F7 on Help/Pomoc") << "Command103" << int(Qt::Key_F7) << false << "WE6.wav";
+        QTest::newRow("F8 in the English box") << "Text1" << int(Qt::Key_F8) << false << "WP6.wav";
+        QTest::newRow("F8 on Say it in English") << "Command101" << int(Qt::Key_F8) << false << "WP6.wav";
+        QTest::newRow("F9, F8 on another subject") << "Command3e" << int(Qt::Key_F8) << true << "WP6_2.wav";
+        QTest::newRow("F9, F7 on an arrow") << "Picture1" << int(Qt::Key_F7) << true << "WE6_2.wav";
+    }
 
-        const std::vector<double> sounded = envelope(withoutSilences(captured.mid(qsizetype(clickWindow) * kWindow * 2)));
-        const std::vector<double> recorded = envelope(withoutSilences(file));
-        QVERIFY(!recorded.empty());
-        // As much sound as the file holds, to within 50 ms: not cut short,
-        // not played at the wrong rate, nothing played twice.
-        const int heardLength = int(sounded.size()), fileLength = int(recorded.size());
-        QVERIFY2(std::abs(heardLength - fileLength) <= 5,
-                 qPrintable(QStringLiteral("heard %1 ms of sound, the file holds %2 ms").arg(heardLength * 10).arg(fileLength * 10)));
-        // And shaped like it: the loudness rises and falls with the file's,
-        // second by second.
-        const double r = worstSecond(sounded, recorded);
-        QVERIFY2(r > 0.9, qPrintable(QString::number(r)));
+    void aKeyIsHeardWhereverTheFocusIs()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, nextEntryFirst);
+        QFETCH(QString, file);
+        const QByteArray wave = test::readWave(QCoreApplication::applicationDirPath() + "/" + file).value_or(test::Wave{}).samples;
+        QVERIFY2(!wave.isEmpty(), qPrintable(file + " is missing from the application directory"));
+
+        test::MonitorRecorder monitor;
+        QVERIFY2(monitor.start(qEnvironmentVariable("QUORVEL_PULSE_SINK")), "parec (pulseaudio-utils) cannot record");
+        test::ShownForm1 form(test::Speech::RecordedAndPlayed);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::mouseClick(form.ui().englishSubject[5], Qt::LeftButton);
+        form.control(focus.toStdString())->setFocus();
+        QCOMPARE(QApplication::focusWidget(), form.control(focus.toStdString()));
+        if (nextEntryFirst) {
+            QTest::keyClick(form.windowHandle(), Qt::Key_F9);
+            QTRY_COMPARE(form.cursors().cursor(6), 2);
+        }
+        const std::size_t keyWindow = std::size_t(monitor.samples().size() / 2 / kWindow);
+        QTest::keyClick(form.windowHandle(), Qt::Key(key));
+        // A shortcut presses its button as Enter does, for Qt's 100 ms.
+        QTRY_COMPARE(form.played.paths.size(), std::size_t(1));
+        const QByteArray captured = monitor.finish(wave.size() / 2 * 1000 / kRate + 1000);
+        checkHeard(captured, keyWindow, wave);
+        QCOMPARE(QApplication::focusWidget(), form.control(focus.toStdString()));
     }
 
     void everyWaveEncodingIsHeard_data()
