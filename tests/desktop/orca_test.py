@@ -8,16 +8,24 @@ Orca sends to speech, read from its debug log.
 One Orca session for every step: the Tab stops of the main window before
 any subject and after HOUSING, Where am I and the title command, a subject
 click announcing its sentence, the Polish box read with its real letters and
-its language, and the instructions window read as it opens.
+its language, the instructions window read as it opens and closed by Escape
+with the focus back on Help/Pomoc, the keys that Where am I says at the
+buttons they press, and TRAVEL's whole dialogue with both recordings of
+every entry, counted in keys, each sentence played to its end by the sound
+server while Orca says nothing (its log and its voice's own stream, which
+parec records).
 
-    orca_test.py PROGRAM
+    orca_test.py PROGRAM CATALOGUE_DUMP
 
 With ORCA_LOG_COPY=FILE set, Orca's whole debug log is kept in FILE.
 """
 
+import datetime
+import math
 import os
 import pty
 import re
+import struct
 import subprocess
 import sys
 import threading
@@ -86,6 +94,7 @@ class Speech:
         self._lock = threading.Lock()
         self.records = []  # every record of the log, continuation lines joined
         self.utterances = []  # (index in records, text)
+        self.stamps = []  # the wall-clock time of each record, as the log gives it
         self._pending = b""
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -106,6 +115,7 @@ class Speech:
                     line = raw.decode(errors="replace")
                     if self.RECORD.match(line) or not self.records:
                         self.records.append(self.RECORD.sub("", line))
+                        self.stamps.append(line.split(" - ", 1)[0] if self.RECORD.match(line) else "")
                     else:
                         # A continuation: the logger indents it by 18 spaces.
                         self.records[-1] += "\n" + line[18:]
@@ -122,6 +132,13 @@ class Speech:
     def since(self, mark):
         with self._lock:
             return [text for _, text in self.utterances[mark:]]
+
+    def spoken_between(self, start, end):
+        """The utterances Orca sent to speech between two wall-clock times
+        (datetime.time)."""
+        with self._lock:
+            return [text for index, text in self.utterances
+                    if self.stamps[index] and start <= _time_of(self.stamps[index]) <= end]
 
     def record_mark(self):
         with self._lock:
@@ -144,8 +161,121 @@ class Speech:
         return found[0]
 
 
+def _time_of(stamp):
+    """A time of day as Orca's log writes it, HH:MM:SS.ffffff."""
+    return datetime.datetime.strptime(stamp, "%H:%M:%S.%f").time()
+
+
+class Streams:
+    """The sound server's playback streams as they come and go, read from
+    pactl subscribe: each stream with the program's name for a sentence
+    ("Sentence"), or any other client's (speech-dispatcher's voice), and the
+    times of day at which the server made and removed it."""
+
+    def __init__(self, session):
+        self._env = session.environment()
+        self._lock = threading.Lock()
+        self.made = {}  # index: (time made, media name, application name)
+        self.removed = {}  # index: time removed
+        self._process = session._start("pactl subscribe", ["pactl", "subscribe"], self._env,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _names(self, index):
+        """The stream's media name and its client's application name."""
+        listing = subprocess.run(["pactl", "list", "sink-inputs"], env={**self._env, "LC_ALL": "C"},
+                                 capture_output=True, text=True).stdout
+        for block in listing.split("Sink Input #")[1:]:
+            number, _, rest = block.partition("\n")
+            if number.strip() == str(index):
+                return tuple(found.group(1) if found else ""
+                             for found in (re.search(r'media\.name = "(.*)"', rest),
+                                           re.search(r'application\.name = "(.*)"', rest)))
+        return ("", "")
+
+    def _read(self):
+        event = re.compile(r"Event '(new|remove)' on sink-input #(\d+)")
+        for line in self._process.stdout:
+            found = event.search(line.decode(errors="replace"))
+            if not found:
+                continue
+            now = datetime.datetime.now().time()
+            index = int(found.group(2))
+            if found.group(1) == "new":
+                names = self._names(index)
+                with self._lock:
+                    self.made[index] = (now, *names)
+            else:
+                with self._lock:
+                    self.removed[index] = now
+
+    def sentences(self):
+        """(made, removed) of every sentence stream the server has removed."""
+        with self._lock:
+            return [(made, self.removed[i]) for i, (made, name, _) in sorted(self.made.items())
+                    if name == "Sentence" and i in self.removed]
+
+    def voice_streams(self):
+        """The streams speech-dispatcher speaks through, which it keeps open
+        from their first utterance on (one for each of its clients)."""
+        with self._lock:
+            return [i for i, (_, _, application) in self.made.items()
+                    if application.startswith("speech-dispatcher") and i not in self.removed]
+
+
+class Voice:
+    """Orca's voice as the server plays it: parec records one of
+    speech-dispatcher's own streams, and each 10 ms of it is stamped with the
+    time of day it came in at, less the windows that came after it in the
+    same read. A monitor of one stream gets nothing while the stream is idle,
+    so its sample count is no clock."""
+
+    RATE = 22050
+    WINDOW = RATE // 100
+    LOUD = 300  # 16-bit RMS; espeak-ng's speech is above 2000, its pauses 0
+
+    def __init__(self, session, stream):
+        self._lock = threading.Lock()
+        self.loud = []  # the time of each loud 10 ms, as datetime
+        self._process = session._start(
+            "parec", ["parec", f"--monitor-stream={stream}", "--raw", "--format=s16le", f"--rate={self.RATE}",
+                      "--channels=1", "--latency-msec=10"],
+            session.environment(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        pending = b""
+        size = 2 * self.WINDOW
+        while True:
+            chunk = self._process.stdout.read1(65536)
+            if not chunk:
+                return
+            now = datetime.datetime.now()
+            pending += chunk
+            count = len(pending) // size
+            for n in range(count):
+                samples = struct.unpack(f"<{self.WINDOW}h", pending[n * size:(n + 1) * size])
+                if math.sqrt(sum(v * v for v in samples) / self.WINDOW) > self.LOUD:
+                    with self._lock:
+                        self.loud.append(now - datetime.timedelta(milliseconds=10 * (count - 1 - n)))
+            pending = pending[count * size:]
+
+    def quiet_for(self, milliseconds):
+        """Whether nothing loud has come in for the last milliseconds."""
+        with self._lock:
+            return not self.loud or self.loud[-1] < datetime.datetime.now() - datetime.timedelta(milliseconds=milliseconds)
+
+    def loud_between(self, start, end):
+        """Milliseconds of voice between two times of day."""
+        with self._lock:
+            return 10 * sum(1 for t in self.loud if start <= t.time() <= end)
+
 def main():
     program = sys.argv[1]
+    # The catalogue as the program holds it: subject, entry, English, Polish
+    # and Polish with its letters, by quorvel_dump_catalogue.
+    dump = subprocess.run([sys.argv[2]], capture_output=True, text=True, check=True).stdout
+    catalogue = [line.split("\t")[1:] for line in dump.splitlines() if line.startswith("entry\t")]
     with Session() as session:
         speech = Speech(os.environ.get("ORCA_LOG_COPY") or os.path.join(session.work, "orca-debug.log"))
         session.start_x()
@@ -156,6 +286,7 @@ def main():
         screen = Screen()
         wait_or_fail("openbox", screen.window_manager_running)
         session.start_sound_server()
+        streams = Streams(session)
         session.start_speech_server()
         session.start_orca(speech.path)
         speech.wait("Orca starting", 0, lambda t: t == "Screen reader on.", 60)
@@ -226,7 +357,9 @@ def main():
         said = speech.wait("the click on HOUSING", mark, lambda t: t.startswith("HOUSING"))
         if said != f"HOUSING: {ENGLISH_6_1} {POLISH_6_1}":
             fail(f"the click on HOUSING announces {said!r}")
-        step(["KP_Enter"], "Where am I after the click", f"HOUSING: {ENGLISH_6_1} {POLISH_6_1} push button.")
+        # HOUSING, the subject clicked last, has the next-entry key, which
+        # Where am I says after the button.
+        step(["KP_Enter"], "Where am I after the click", (f"HOUSING: {ENGLISH_6_1} {POLISH_6_1} push button.", "F9"))
 
         # Round two, with 6.1 shown: the boxes read their sentences, the
         # Polish one with its real letters, and the two marks of 6.1 say
@@ -270,6 +403,74 @@ def main():
         said = speech.wait("the instructions window", mark, lambda t: t.startswith("Instructions"))
         if not said.startswith("Instructions dialog") or ENGLISH_USAGE not in said or POLISH_USAGE not in said:
             fail(f"the instructions window opens with {said!r}")
+
+        # Escape closes it, and the keyboard is back on Help/Pomoc in the
+        # main window, which Orca names as it takes the keyboard again.
+        step(["Escape"], "Escape in the instructions window", (f"{TITLE} frame.", "Help/Pomoc push button."))
+        print("Escape: the instructions closed, the focus on Help/Pomoc")
+
+        # The speech buttons say their keys at Where am I.
+        step(["shift+Tab"], "back to Powiedz po Polsku", "Powiedz po Polsku/Say it in Polish push button.")
+        step(["KP_Enter"], "Where am I on Powiedz po Polsku",
+             ("Powiedz po Polsku/Say it in Polish push button.", "F8"))
+        time.sleep(ORCA_DOUBLE_CLICK)
+        step(["shift+Tab"], "back to Say it in English", "Say it in English/Powiedz po Angielsku push button.")
+        step(["KP_Enter"], "Where am I on Say it in English",
+             ("Say it in English/Powiedz po Angielsku push button.", "F7"))
+
+        # TRAVEL's whole dialogue with both recordings of every entry: Tab
+        # to TRAVEL, then Space for its first entry and F9 for each next
+        # one, F7 and F8 for its recordings, each played to its end.
+        voices = [Voice(session, i) for i in wait_or_fail("speech-dispatcher's streams", streams.voice_streams)]
+
+        def voice_quiet():
+            return all(v.quiet_for(500) for v in voices)
+        travel = [e for e in catalogue if e[0] == "3"]
+        to_travel = after[after.index("Say it in English/Powiedz po Angielsku push button.") + 1:
+                          after.index("TRAVEL push button.") + 1]
+        walk("on to TRAVEL", to_travel)
+        keys = 0
+        for number, english, polish in [(e[1], e[2], e[4]) for e in travel]:
+            pressed = datetime.datetime.now()
+            mark = press("space" if number == "1" else "F9")
+            keys += 1
+            said = speech.wait(f"entry 3.{number}", mark, lambda t: t.startswith("TRAVEL"))
+            if said != f"TRAVEL: {english} {polish}":
+                fail(f"entry 3.{number} is announced as {said!r}")
+            # Heard, not only sent to speech: its voice comes a little later.
+            wait_or_fail(f"Orca's voice at entry 3.{number}",
+                         lambda: any(v.loud and v.loud[-1] > pressed for v in voices), 20, 0.02)
+            for key in ("F7", "F8"):
+                # A real listener lets Orca finish before the next key.
+                # (espeak-ng pauses for up to 300 ms between its phrases)
+                wait_or_fail("Orca's voice to end", voice_quiet, 30, 0.02)
+                heard = len(streams.sentences())
+                press(key)
+                keys += 1
+                wait_or_fail(f"{key} at entry 3.{number} played to its end", lambda: len(streams.sentences()) > heard, 20, 0.02)
+        per_entry = keys / len(travel)
+        print(f"TRAVEL: {len(travel)} entries with both recordings in {keys} keys ({per_entry:.1f} an entry), "
+              f"after {len(to_travel)} Tabs to TRAVEL")
+        if per_entry > 3:
+            fail(f"TRAVEL's dialogue took {keys} keys")
+
+        # Orca is silent while a sentence plays: nothing sent to speech
+        # from the moment the server made the stream to its removal.
+        sentences = streams.sentences()
+        spoken = [(made, removed, speech.spoken_between(made, removed)) for made, removed in sentences]
+        talked_over = [(str(m), str(r), said) for m, r, said in spoken if said]
+        if talked_over:
+            fail(f"Orca spoke during a sentence: {talked_over!r}")
+        # And silent as the server plays it: speech-dispatcher's stream,
+        # which spoke each new entry, is quiet during every sentence.
+        overlap = [sum(v.loud_between(made, removed) for v in voices) for made, removed in sentences]
+        spoken_ms = sum(len(v.loud) for v in voices) * 10
+        if not spoken_ms:
+            fail(f"the recorders of Orca's voice heard nothing in its {len(voices)} streams")
+        if any(overlap):
+            fail(f"Orca's voice was heard during the sentences, ms each: {overlap}")
+        print(f"{len(sentences)} sentences, none spoken over: 0 ms of Orca's voice during them "
+              f"({spoken_ms} ms of it in all, in {len(voices)} streams)")
         print("ok")
 
 
