@@ -23,4 +23,7 @@ constexpr platform::AccessibleText kNames[] = {
 
 std::span<const platform::AccessibleText> form1AccessibleNames() { return kNames; }
 
+// English first, as the English arrow's name that it stands in for.
+QString form1LastSentenceText() { return QStringLiteral("This was the last sentence/To było ostatnie zdanie"); }
+
 } // namespace quorvel

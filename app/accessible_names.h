@@ -10,4 +10,9 @@ namespace quorvel {
 // caption of their own.
 std::span<const platform::AccessibleText> form1AccessibleNames();
 
+// What a subject click says after the new sentences when no arrow is shown:
+// the dialogue ends with them. While it goes on, the click says the arrow's
+// name.
+QString form1LastSentenceText();
+
 } // namespace quorvel

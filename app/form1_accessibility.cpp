@@ -7,6 +7,8 @@
 
 #include "app/form1.h"
 
+#include "app/accessible_names.h"
+
 #include "marks/mark_letters.h"
 #include "platform/accessibility.h"
 #include "platform/strings.h"
@@ -24,13 +26,16 @@ void Form1::nameMarks(const PhraseEntry& e)
             mark->setAccessibleName(platform::toQString(letters[i]) + QStringLiteral(", ") + platform::toQString(words[i]));
 }
 
-// A sighted learner sees the new sentence at once; a screen-reader user
-// hears it from the subject button just pressed, where the focus stays, or,
+// A sighted learner sees the new sentence at once, and the arrow beside it;
+// a screen-reader user hears both from the subject button just pressed, where the focus stays, or,
 // when the next-entry key pressed it from elsewhere, from the control that
 // has the focus, after the subject's name.
 void Form1::announceEntry(platform::GraphicalButton* button)
 {
-    const QString sentences = ui_.Text1->text() + QStringLiteral(" ") + ui_.Text2->readableText();
+    // Then whether the dialogue goes on, which the arrows show, far from
+    // the subject buttons in the Tab order.
+    const QString goesOn = ui_.Picture1->isHidden() ? form1LastSentenceText() : ui_.Picture1->accessibleName();
+    const QString sentences = ui_.Text1->text() + QStringLiteral(" ") + ui_.Text2->readableText() + QStringLiteral(" ") + goesOn;
     QWidget* focused = focusWidget();
     if (!focused || focused == button) {
         platform::announceThroughFocus(button, sentences);

@@ -361,9 +361,9 @@ private slots:
         QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Moj zlew"));
     }
 
-    // A subject click with the focus on its button says the new sentence
-    // through the button's name, which is its caption again once the focus
-    // moves on.
+    // A subject click with the focus on its button says the new sentence,
+    // and whether the dialogue goes on, through the button's name, which is
+    // its caption again once the focus moves on.
     void subjectClickAnnouncedThroughFocus()
     {
         test::ShownForm1 form;
@@ -375,7 +375,16 @@ private slots:
         const auto name = [&] { return QAccessible::queryAccessibleInterface(housing)->text(QAccessible::Name); };
         QTest::keyClick(housing, Qt::Key_Space);
         QCOMPARE(name(), QStringLiteral("HOUSING: My kitchen sink is clogged! What is wrong with the drain? "
-                                        "Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"));
+                                        "Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem? "
+                                        "The dialogue goes on/Dialog trwa dalej"));
+        // At the last entry, where no arrow shows, it says so instead.
+        QTest::keyClick(housing, Qt::Key_Space);
+        QTest::keyClick(housing, Qt::Key_Space);
+        QTest::keyClick(housing, Qt::Key_Space);
+        QVERIFY(!form.ui().Picture1->isVisible());
+        QVERIFY2(name().endsWith(QStringLiteral("? This was the last sentence/To było ostatnie zdanie")), qPrintable(name()));
+        QTest::keyClick(housing, Qt::Key_Space);
+        QVERIFY2(name().endsWith(QStringLiteral("? The dialogue goes on/Dialog trwa dalej")), qPrintable(name()));
         QTest::keyClick(housing, Qt::Key_Space);
         QVERIFY(name().startsWith(QStringLiteral("HOUSING: ")));
         QVERIFY(!name().contains(QStringLiteral("kitchen sink")));

@@ -48,6 +48,8 @@ SUBJECTS_AFTER_BOXES = ["PERSONAL INFO", "DANE PERSONALNE", "ON THE PHONE", "TEL
                         "PODRÓŻ", "MEMORY", "PAMIĘĆ", "TRAFFIC", "RUCH ULICZNY", "TIME", "CZAS", "EMOTIONS",
                         "EMOCJE"]
 ARROWS = ["The dialogue goes on/Dialog trwa dalej image.", "Dialog trwa dalej/The dialogue goes on image."]
+GOES_ON = "The dialogue goes on/Dialog trwa dalej"
+LAST_SENTENCE = "This was the last sentence/To było ostatnie zdanie"
 ENGLISH_6_1 = "My kitchen sink is clogged! What is wrong with the drain?"
 POLISH_6_1 = "Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"
 ENGLISH_USAGE = "it means that the dialogue continues."
@@ -355,11 +357,11 @@ def main():
         walk("on to HOUSING", before[1:housing + 1])
         mark = press("space")
         said = speech.wait("the click on HOUSING", mark, lambda t: t.startswith("HOUSING"))
-        if said != f"HOUSING: {ENGLISH_6_1} {POLISH_6_1}":
+        if said != f"HOUSING: {ENGLISH_6_1} {POLISH_6_1} {GOES_ON}":
             fail(f"the click on HOUSING announces {said!r}")
         # HOUSING, the subject clicked last, has the next-entry key, which
         # Where am I says after the button.
-        step(["KP_Enter"], "Where am I after the click", (f"HOUSING: {ENGLISH_6_1} {POLISH_6_1} push button.", "F9"))
+        step(["KP_Enter"], "Where am I after the click", (f"HOUSING: {ENGLISH_6_1} {POLISH_6_1} {GOES_ON} push button.", "F9"))
 
         # Round two, with 6.1 shown: the boxes read their sentences, the
         # Polish one with its real letters, and the two marks of 6.1 say
@@ -435,7 +437,9 @@ def main():
             mark = press("space" if number == "1" else "F9")
             keys += 1
             said = speech.wait(f"entry 3.{number}", mark, lambda t: t.startswith("TRAVEL"))
-            if said != f"TRAVEL: {english} {polish}":
+            # Its last sentence says so, as the missing arrows show it.
+            last = number == str(len(travel))
+            if said != f"TRAVEL: {english} {polish} {LAST_SENTENCE if last else GOES_ON}":
                 fail(f"entry 3.{number} is announced as {said!r}")
             # Heard, not only sent to speech: its voice comes a little later.
             wait_or_fail(f"Orca's voice at entry 3.{number}",
