@@ -27,3 +27,12 @@ std::span<const platform::AccessibleText> form1AccessibleNames() { return kNames
 QString form1LastSentenceText() { return QStringLiteral("This was the last sentence/To było ostatnie zdanie"); }
 
 } // namespace quorvel
+
+namespace quorvel {
+
+QString form1WindowDescription()
+{
+    return QStringLiteral("Quorvel, a phrasebook of English and Polish that speaks its sentences.");
+}
+
+} // namespace quorvel

@@ -15,4 +15,7 @@ std::span<const platform::AccessibleText> form1AccessibleNames();
 // name.
 QString form1LastSentenceText();
 
+// What the main window is, in one short sentence, for a screen reader.
+QString form1WindowDescription();
+
 } // namespace quorvel

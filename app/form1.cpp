@@ -62,6 +62,10 @@ Form1::Form1(std::span<const platform::ControlRow> table)
     platform::centreOnScreen(this);
     platform::nameControls(controls_, form1AccessibleNames());
     platform::setWindowRole(this, platform::WindowRole::Window);
+    // The title names the program twice in capitals and says nothing of
+    // what it is; a screen reader says the window's description after it,
+    // as the window first takes the keyboard.
+    setAccessibleDescription(form1WindowDescription());
     // The language of each box's text, so that a screen reader can read it
     // with a voice of that language.
     ui_.Text1->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -48,6 +48,7 @@ SUBJECTS_AFTER_BOXES = ["PERSONAL INFO", "DANE PERSONALNE", "ON THE PHONE", "TEL
                         "PODRÓŻ", "MEMORY", "PAMIĘĆ", "TRAFFIC", "RUCH ULICZNY", "TIME", "CZAS", "EMOTIONS",
                         "EMOCJE"]
 ARROWS = ["The dialogue goes on/Dialog trwa dalej image.", "Dialog trwa dalej/The dialogue goes on image."]
+WHAT_IT_IS = "Quorvel, a phrasebook of English and Polish that speaks its sentences."
 GOES_ON = "The dialogue goes on/Dialog trwa dalej"
 LAST_SENTENCE = "This was the last sentence/To było ostatnie zdanie"
 ENGLISH_6_1 = "My kitchen sink is clogged! What is wrong with the drain?"
@@ -299,6 +300,11 @@ def main():
         # takes the keyboard, then the stop that has the focus.
         speech.wait("the main window", start, lambda t: t == f"{TITLE} frame.", 60)
         speech.wait("the first stop", start, lambda t: t == "DIRECTIONS push button.")
+        # What the program is, in one sentence, right after its title: the
+        # window's description.
+        opening = speech.since(start)
+        if opening[:3] != [f"{TITLE} frame.", WHAT_IT_IS, "DIRECTIONS push button."]:
+            fail(f"the program opens with {opening!r}")
 
         def press(*keys):
             mark = speech.mark()
@@ -408,7 +414,7 @@ def main():
 
         # Escape closes it, and the keyboard is back on Help/Pomoc in the
         # main window, which Orca names as it takes the keyboard again.
-        step(["Escape"], "Escape in the instructions window", (f"{TITLE} frame.", "Help/Pomoc push button."))
+        step(["Escape"], "Escape in the instructions window", (f"{TITLE} frame.", WHAT_IT_IS, "Help/Pomoc push button."))
         print("Escape: the instructions closed, the focus on Help/Pomoc")
 
         # The speech buttons say their keys at Where am I.
