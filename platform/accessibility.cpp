@@ -85,6 +85,11 @@ public:
     {
         if (t == QAccessible::Value)
             return box()->readableText();
+        // A description that repeats the text is for a reader that looks at
+        // the box from elsewhere; with the focus in the box, its text says
+        // it, and Orca would read the sentence a second time.
+        if (t == QAccessible::Description && box()->hasFocus())
+            return {};
         return QAccessibleWidget::text(t);
     }
 

@@ -397,6 +397,25 @@ private slots:
         housing->click();
         QCOMPARE(name(), QStringLiteral("HOUSING"));
     }
+
+    // The Polish box's description repeats its sentence for a reader that
+    // looks at it from elsewhere; with the focus in it, its text alone says
+    // the sentence, and the description is empty, so that Orca reads it once.
+    void polishBoxDescriptionOnlyWithoutTheFocus()
+    {
+        test::ShownForm1 form;
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.ui().englishSubject[5]->setFocus();
+        QTest::keyClick(form.ui().englishSubject[5], Qt::Key_Space);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form.ui().Text2);
+        const QString sentence = QStringLiteral("Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?");
+        QCOMPARE(box->text(QAccessible::Description), sentence);
+        form.ui().Text2->setFocus(Qt::TabFocusReason);
+        QCOMPARE(box->text(QAccessible::Description), QString());
+        QCOMPARE(box->text(QAccessible::Value), sentence);
+        form.ui().englishSubject[5]->setFocus();
+        QCOMPARE(box->text(QAccessible::Description), sentence);
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -293,6 +293,21 @@ def main():
         session.start_speech_server()
         session.start_orca(speech.path)
         speech.wait("Orca starting", 0, lambda t: t == "Screen reader on.", 60)
+        # speech-dispatcher opens a stream for each of its clients as it
+        # first speaks for it; each is recorded from when it is seen.
+        voices = {}
+
+        def recorded_voices():
+            for index in streams.voice_streams():
+                if index not in voices:
+                    voices[index] = Voice(session, index)
+            return list(voices.values())
+
+        wait_or_fail("speech-dispatcher's streams", recorded_voices)
+
+        def voice_quiet():
+            # (espeak-ng pauses for up to 300 ms between its phrases)
+            return all(v.quiet_for(500) for v in recorded_voices())
 
         start = speech.mark()
         session.start_program(program, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
@@ -383,7 +398,19 @@ def main():
         for i in range(start - 1, polish_box, -1):
             step(["shift+Tab"], "Shift+Tab towards the Polish box", after[i])
         records = speech.record_mark()
+        records_mark = speech.mark()
         step(["shift+Tab"], "Shift+Tab to the Polish box", after[polish_box])
+        # One reading of the sentence as Orca presents the focused box. Qt
+        # tells of the text Tab selects before it tells of the focus, and
+        # Orca reads that selection first: one more reading, Qt's.
+        wait_or_fail("Orca's voice to end", voice_quiet, 30, 0.02)
+
+        def readings(mark, focus_text, sentence):
+            said = [t for t in speech.since(mark) if not is_key_echo(t)]
+            at = said.index(focus_text)
+            return sum(sentence in t for t in said[:at]), sum(sentence in t for t in said[at + 1:])
+
+        polish_readings = readings(records_mark, "Polski/Polish text.", POLISH_6_1)
         if not any("language='pl'" in r for r in speech.records_since(records)):
             fail("Orca was not told that the Polish box's text is Polish")
         step(["Home"], "Home in the Polish box", "M")
@@ -405,7 +432,15 @@ def main():
 
         # The instructions window: two Shift+Tabs to Help/Pomoc, Space, and
         # the dialog read as it opens, in both languages.
+        english_mark = speech.mark()
         step(["shift+Tab"], "back to the English box", ("English/Angielski text.", f"{ENGLISH_6_1} selected."))
+        wait_or_fail("Orca's voice to end", voice_quiet, 30, 0.02)
+        english_readings = readings(english_mark, "English/Angielski text.", ENGLISH_6_1)
+        print(f"readings of the sentence on focus, Qt's of the selection before it and Orca's of the box: "
+              f"English box {english_readings}, Polish box {polish_readings}")
+        for box, (before_focus, on_focus) in (("English", english_readings), ("Polish", polish_readings)):
+            if on_focus != 1 or before_focus > 1:
+                fail(f"the {box} box's sentence was read {before_focus} times before its focus and {on_focus} with it")
         step(["shift+Tab"], "back to Help/Pomoc", "Help/Pomoc push button.")
         mark = press("space")
         said = speech.wait("the instructions window", mark, lambda t: t.startswith("Instructions"))
@@ -429,10 +464,7 @@ def main():
         # TRAVEL's whole dialogue with both recordings of every entry: Tab
         # to TRAVEL, then Space for its first entry and F9 for each next
         # one, F7 and F8 for its recordings, each played to its end.
-        voices = [Voice(session, i) for i in wait_or_fail("speech-dispatcher's streams", streams.voice_streams)]
 
-        def voice_quiet():
-            return all(v.quiet_for(500) for v in voices)
         travel = [e for e in catalogue if e[0] == "3"]
         to_travel = after[after.index("Say it in English/Powiedz po Angielsku push button.") + 1:
                           after.index("TRAVEL push button.") + 1]
@@ -449,10 +481,9 @@ def main():
                 fail(f"entry 3.{number} is announced as {said!r}")
             # Heard, not only sent to speech: its voice comes a little later.
             wait_or_fail(f"Orca's voice at entry 3.{number}",
-                         lambda: any(v.loud and v.loud[-1] > pressed for v in voices), 20, 0.02)
+                         lambda: any(v.loud and v.loud[-1] > pressed for v in recorded_voices()), 20, 0.02)
             for key in ("F7", "F8"):
                 # A real listener lets Orca finish before the next key.
-                # (espeak-ng pauses for up to 300 ms between its phrases)
                 wait_or_fail("Orca's voice to end", voice_quiet, 30, 0.02)
                 heard = len(streams.sentences())
                 press(key)
@@ -473,8 +504,8 @@ def main():
             fail(f"Orca spoke during a sentence: {talked_over!r}")
         # And silent as the server plays it: speech-dispatcher's stream,
         # which spoke each new entry, is quiet during every sentence.
-        overlap = [sum(v.loud_between(made, removed) for v in voices) for made, removed in sentences]
-        spoken_ms = sum(len(v.loud) for v in voices) * 10
+        overlap = [sum(v.loud_between(made, removed) for v in recorded_voices()) for made, removed in sentences]
+        spoken_ms = sum(len(v.loud) for v in recorded_voices()) * 10
         if not spoken_ms:
             fail(f"the recorders of Orca's voice heard nothing in its {len(voices)} streams")
         if any(overlap):
