@@ -15,6 +15,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <vector>
 
 namespace quorvel::platform {
 
@@ -36,15 +37,158 @@ public:
     }
 };
 
-class LabelAccessible : public QAccessibleWidget {
+// A label reads as its caption, and as text laid out in the lines it draws,
+// each where it stands on screen, so that a screen reader's review goes
+// through it one visible line at a time; as one name alone, Orca's flat
+// review made two "lines" of nine each of the instructions' two labels.
+class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LabelAccessible(ClassicLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return readableText(static_cast<ClassicLabel*>(widget())->caption());
+            return readableText(label()->caption());
         return QAccessibleWidget::text(t);
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        return read().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(read().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // A line is the letters drawn on it, without the break after it: Orca
+    // speaks a line as its text, and a line feed in it cut the utterance
+    // short in its log and read it as two.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
+        const std::vector<int> starts = lineStarts();
+        const QString text = read();
+        const int line = lineAt(starts, std::clamp(offset, 0, int(text.size())));
+        *startOffset = starts[std::size_t(line)];
+        *endOffset = line + 1 < int(starts.size()) ? starts[std::size_t(line) + 1] : int(text.size());
+        if (*endOffset > *startOffset && (text.at(*endOffset - 1) == u'\n' || text.at(*endOffset - 1) == u' ')
+            && line + 1 < int(starts.size()))
+            --*endOffset;
+        return text.mid(*startOffset, *endOffset - *startOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
+        const std::vector<int> starts = lineStarts();
+        const int line = lineAt(starts, std::clamp(offset, 0, characterCount()));
+        if (line == 0) {
+            *startOffset = *endOffset = 0;
+            return {};
+        }
+        return textAtOffset(starts[std::size_t(line) - 1], type, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
+        const std::vector<int> starts = lineStarts();
+        const int line = lineAt(starts, std::clamp(offset, 0, characterCount()));
+        if (line + 1 >= int(starts.size())) {
+            *startOffset = *endOffset = characterCount();
+            return {};
+        }
+        return textAtOffset(starts[std::size_t(line) + 1], type, startOffset, endOffset);
+    }
+
+    // Where the label draws the letter: its drawn line, one line height
+    // each from the top of the text area, and its advance along it.
+    QRect characterRect(int offset) const override
+    {
+        const std::vector<int> starts = lineStarts();
+        if (offset < 0 || offset >= characterCount())
+            return {};
+        const int line = lineAt(starts, offset);
+        const QStringList lines = label()->lines();
+        if (line >= lines.size())
+            return {};
+        const QString& drawn = lines.at(line);
+        const int column = offset - starts[std::size_t(line)];
+        const QFontMetrics metrics = label()->fontMetrics();
+        const QRect area = label()->textRect();
+        const int width = column < drawn.size() ? metrics.horizontalAdvance(drawn.at(column)) : 1;
+        const QRect letter(area.left() + metrics.horizontalAdvance(drawn.left(column)), area.top() + line * metrics.height(),
+                           width, metrics.height());
+        return QRect(label()->mapToGlobal(letter.topLeft()), letter.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint at = label()->mapFromGlobal(point) - label()->textRect().topLeft();
+        const QFontMetrics metrics = label()->fontMetrics();
+        const std::vector<int> starts = lineStarts();
+        const QStringList lines = label()->lines();
+        const int line = at.y() / std::max(1, metrics.height());
+        if (at.y() < 0 || line >= int(starts.size()) || line >= lines.size())
+            return -1;
+        const QString& drawn = lines.at(line);
+        int column = 0;
+        while (column < drawn.size() && metrics.horizontalAdvance(drawn.left(column + 1)) <= at.x())
+            ++column;
+        return starts[std::size_t(line)] + column;
+    }
+
+private:
+    ClassicLabel* label() const { return static_cast<ClassicLabel*>(widget()); }
+    // What a screen reader reads: the name, the Polish with its letters.
+    QString read() const { return text(QAccessible::Name); }
+
+    // Where each drawn line starts in the caption as read, line for line:
+    // the caption's lines follow one another there, each hard break one
+    // line feed and each wrap at a space one space. The name has the
+    // caption's letters one for one, only some of them with their marks.
+    std::vector<int> lineStarts() const
+    {
+        const QString plain = readableText(label()->caption());
+        std::vector<int> starts;
+        int position = 0;
+        for (const QString& line : label()->lines()) {
+            if (position > plain.size())
+                break;
+            starts.push_back(position);
+            position += int(line.size());
+            if (position < plain.size() && (plain.at(position) == u'\n' || plain.at(position) == u' '))
+                ++position;
+        }
+        if (starts.empty())
+            starts.push_back(0);
+        return starts;
+    }
+    static int lineAt(const std::vector<int>& starts, int offset)
+    {
+        int line = 0;
+        while (line + 1 < int(starts.size()) && starts[std::size_t(line) + 1] <= offset)
+            ++line;
+        return line;
     }
 };
 

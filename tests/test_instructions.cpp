@@ -324,6 +324,57 @@ private slots:
         QCOMPARE(plain, readable(composed(kPolishLines)));
     }
 
+    // Each label reads, line by line, the lines it draws, each line's
+    // letters where they are drawn: one line height further down for each
+    // line, the first letter at the text area's left.
+    void labelsReadLineByLineWhereTheyAreDrawn_data()
+    {
+        QTest::addColumn<bool>("polish");
+        QTest::newRow("Label1") << false;
+        QTest::newRow("Label2") << true;
+    }
+
+    void labelsReadLineByLineWhereTheyAreDrawn()
+    {
+        QFETCH(bool, polish);
+        test::ShownForm1 form;
+        FrmInstructions* w = openThroughHelp(form);
+        QVERIFY(w);
+        platform::ClassicLabel* label = polish ? w->ui().Label2 : w->ui().Label1;
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(label)->textInterface();
+        QVERIFY(text);
+        const QStringList drawn = label->lines();
+        const QFontMetrics metrics = label->fontMetrics();
+        int offset = 0, start = 0, end = 0, lines = 0;
+        while (offset < text->characterCount()) {
+            const QString line = text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            QCOMPARE(start, offset);
+            QVERIFY2(lines < drawn.size(), qPrintable(line));
+            QVERIFY(!line.contains(u'\n'));
+            const QString shown = line;
+            // The Polish is read with its letters: as long as the line drawn.
+            QCOMPARE(shown.size(), drawn.at(lines).size());
+            if (!polish)
+                QCOMPARE(shown, drawn.at(lines));
+            if (!shown.isEmpty()) {
+                const QRect first = text->characterRect(start);
+                QCOMPARE(first.topLeft(), label->mapToGlobal(label->textRect().topLeft() + QPoint(0, lines * metrics.height())));
+                QCOMPARE(text->offsetAtPoint(first.center()), start);
+            }
+            ++lines;
+            // Past the break after the line.
+            offset = end + 1;
+        }
+        // A line for each drawn one, but the empty ones at the end, which
+        // the reading leaves out.
+        QVERIFY2(lines >= 8, qPrintable(QString::number(lines)));
+        while (lines < drawn.size())
+            QVERIFY(drawn.at(lines++).isEmpty());
+        const QString second = text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(second.size(), drawn.at(1).size());
+        QCOMPARE(start, int(drawn.at(0).size()) + 1);
+    }
+
     void bothCaptionsAreComposedLineByLine()
     {
         test::ShownForm1 form;

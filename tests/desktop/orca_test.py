@@ -53,6 +53,8 @@ GOES_ON = "The dialogue goes on/Dialog trwa dalej"
 LAST_SENTENCE = "This was the last sentence/To było ostatnie zdanie"
 ENGLISH_6_1 = "My kitchen sink is clogged! What is wrong with the drain?"
 POLISH_6_1 = "Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"
+# The last line the Polish label draws (its last text line, wrapped).
+POLISH_LAST_LINE = "kontynuoje."
 ENGLISH_USAGE = "it means that the dialogue continues."
 POLISH_USAGE = "Przyciśnij na jednym z tematów i kiedy tekst się pojawi to możesz"
 
@@ -86,7 +88,9 @@ class Speech:
     line instead of in blocks that would hold back the last utterance."""
 
     RECORD = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
-    SPOKEN = re.compile(r"^SPEECH OUTPUT: '(.*)' ?\{.*\}$", re.S)
+    # The voice comes after the text as a dict, or in a list for the
+    # utterances of flat review.
+    SPOKEN = re.compile(r"^SPEECH OUTPUT: '(.*)' ?\[?\{.*\}\]?$", re.S)
 
     def __init__(self, copy_path):
         self.master, slave = pty.openpty()
@@ -447,6 +451,21 @@ def main():
         if not said.startswith("Instructions dialog") or ENGLISH_USAGE not in said or POLISH_USAGE not in said:
             fail(f"the instructions window opens with {said!r}")
 
+        # Its texts by flat review, one visible line at a time: KP_Up (8) says
+        # the line, KP_Page_Up (9) the next one, from the top of the window down.
+        # Each key cuts off what Orca was saying.
+        review = []
+        key = "KP_Up"
+        while not review or (review[-1] != POLISH_LAST_LINE and len(review) < 30):
+            mark = press(key)
+            review.append(speech.wait(f"flat review, {key} after {review!r}", mark, lambda t: not is_key_echo(t)))
+            key = "KP_Page_Up"
+        # Each utterance one line as drawn, the usage lines among them.
+        if review[0] != "Quorvel" or review[-1] != POLISH_LAST_LINE or any("\n" in line for line in review) \
+                or ENGLISH_USAGE not in review or POLISH_USAGE not in review:
+            fail(f"flat review reads the instructions as {review!r}")
+        print(f"flat review: the instructions in {len(review)} lines, {review.count('blank')} of them blank")
+
         # Escape closes it, and the keyboard is back on Help/Pomoc in the
         # main window, which Orca names as it takes the keyboard again.
         step(["Escape"], "Escape in the instructions window", (f"{TITLE} frame.", WHAT_IT_IS, "Help/Pomoc push button."))
@@ -470,6 +489,10 @@ def main():
                           after.index("TRAVEL push button.") + 1]
         walk("on to TRAVEL", to_travel)
         keys = 0
+        # Only the sentences of TRAVEL's keys: on a loaded machine Qt hands a
+        # key to the program when Orca has not answered for it within 100
+        # ms, and a KP_Enter meant for Where am I then presses the button.
+        travel_from = datetime.datetime.now().time()
         for number, english, polish in [(e[1], e[2], e[4]) for e in travel]:
             pressed = datetime.datetime.now()
             mark = press("space" if number == "1" else "F9")
@@ -497,7 +520,9 @@ def main():
 
         # Orca is silent while a sentence plays: nothing sent to speech
         # from the moment the server made the stream to its removal.
-        sentences = streams.sentences()
+        sentences = [(made, removed) for made, removed in streams.sentences() if made >= travel_from]
+        if len(sentences) != 2 * len(travel):
+            fail(f"{len(sentences)} sentences played for TRAVEL's {len(travel)} entries")
         spoken = [(made, removed, speech.spoken_between(made, removed)) for made, removed in sentences]
         talked_over = [(str(m), str(r), said) for m, r, said in spoken if said]
         if talked_over:
