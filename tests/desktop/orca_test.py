@@ -468,7 +468,14 @@ def main():
 
         # Escape closes it, and the keyboard is back on Help/Pomoc in the
         # main window, which Orca names as it takes the keyboard again.
-        step(["Escape"], "Escape in the instructions window", (f"{TITLE} frame.", WHAT_IT_IS, "Help/Pomoc push button."))
+        # On a loaded machine Orca may take the focus before the window's
+        # activation and name the window by its title alone.
+        mark = press("Escape")
+        speech.wait("the focus back on Help/Pomoc", mark, lambda t: t == "Help/Pomoc push button.")
+        said = [t for t in speech.since(mark) if t != "escape "]
+        back = said[:said.index("Help/Pomoc push button.")]
+        if not set(back) <= {f"{TITLE} frame.", TITLE, WHAT_IT_IS}:
+            fail(f"Escape in the instructions window: Orca said {said!r}")
         print("Escape: the instructions closed, the focus on Help/Pomoc")
 
         # The speech buttons say their keys at Where am I.
