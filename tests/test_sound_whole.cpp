@@ -369,19 +369,23 @@ private slots:
                       .match(*info)
                       .captured(1);
         QVERIFY2(!server_.isEmpty(), qPrintable(*info));
-        // The sink takes the server's default rate.
-        sinkRate_ = QRegularExpression(QStringLiteral("^Default Sample Specification: \\S+ \\d+ch (\\d+)Hz$"),
-                                       QRegularExpression::MultilineOption)
-                        .match(*info)
-                        .captured(1)
-                        .toInt();
-        QVERIFY2(sinkRate_ > 0, qPrintable(*info));
         unloadLeftSink();
         const auto index = pactl(QStringList{QStringLiteral("load-module"), QStringLiteral("module-null-sink")} +
                                      kSinkModule.split(QLatin1Char(' ')),
                                  failure);
         QVERIFY2(index, qPrintable(failure));
         moduleIndex_ = *index;
+        // The rate the sink plays at, from its own line of the server's
+        // list: index, name, driver, "FORMAT CHANNELSch RATEHz", state.
+        const auto sinks = pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}, failure);
+        QVERIFY2(sinks, qPrintable(failure));
+        sinkRate_ = QRegularExpression(QStringLiteral("^\\d+\t%1\t[^\t]*\t\\S+ \\d+ch (\\d+)Hz\t")
+                                           .arg(QRegularExpression::escape(kSink)),
+                                       QRegularExpression::MultilineOption)
+                        .match(*sinks)
+                        .captured(1)
+                        .toInt();
+        QVERIFY2(sinkRate_ > 0, qPrintable(*sinks));
         // The sound call and paplay play to it; nothing else of the server
         // changes, so a test after this one finds its sink the default.
         qputenv("PULSE_SINK", kSink.toUtf8());
