@@ -26,10 +26,6 @@ std::span<const platform::AccessibleText> form1AccessibleNames() { return kNames
 // English first, as the English arrow's name that it stands in for.
 QString form1LastSentenceText() { return QStringLiteral("This was the last sentence/To było ostatnie zdanie"); }
 
-} // namespace quorvel
-
-namespace quorvel {
-
 QString form1WindowDescription()
 {
     return QStringLiteral("Quorvel, a phrasebook of English and Polish that speaks its sentences.");

@@ -27,9 +27,9 @@ void Form1::nameMarks(const PhraseEntry& e)
 }
 
 // A sighted learner sees the new sentence at once, and the arrow beside it;
-// a screen-reader user hears both from the subject button just pressed, where the focus stays, or,
-// when the next-entry key pressed it from elsewhere, from the control that
-// has the focus, after the subject's name.
+// a screen-reader user hears both from the subject button just pressed,
+// where the focus stays, or, when the next-entry key pressed it from
+// elsewhere, from the control that has the focus, after the subject's name.
 void Form1::announceEntry(platform::GraphicalButton* button)
 {
     // Then whether the dialogue goes on, which the arrows show, far from
