@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kMostBuffered = 4 * 1024 * 1024;
 
 // A server that takes the connection but does not answer: the sound is
-// given up after this long, and the next one tries again.
+// given up this long after its click, and the next one tries again.
 constexpr std::int64_t kAnswerMicroseconds = 1'000'000;
 
 // Past the end of what was written, the time a server has to say the
@@ -67,8 +67,16 @@ void PulseOutput::play(std::uint64_t generation, std::unique_ptr<WaveDecoder> de
     sentence_->decoder = std::move(decoder);
     if (context_ && !PA_CONTEXT_IS_GOOD(pulse_.context_get_state(context_)))
         dropConnection(); // the server went away between sentences
-    if (!context_)
+    if (!context_) {
         connect();
+    } else if (connectDeadline_) {
+        // A sentence waiting for the server's answer to the connection has
+        // the whole answer time from its own click: one that joined the
+        // attempt just before its deadline would be given up at once,
+        // while a click a moment later started afresh.
+        freeTimer(connectDeadline_);
+        connectDeadline_ = timer(kAnswerMicroseconds, connectTimedOut_);
+    }
     if (context_ && pulse_.context_get_state(context_) == PA_CONTEXT_READY)
         openStream();
     // The request goes out now, and the sentence is decoded while the

@@ -82,6 +82,20 @@ std::optional<double> msUntilSilent(Clock::time_point from, std::chrono::millise
     return msSince(from);
 }
 
+// How long this thread has waited, runnable, for a processor, in ms: the
+// scheduler's delay on a busy machine, which is not the program's. Zero
+// where the kernel keeps no such count.
+double msQueued()
+{
+    unsigned long long running = 0, queued = 0;
+    if (std::FILE* stats = std::fopen("/proc/thread-self/schedstat", "r")) {
+        if (std::fscanf(stats, "%llu %llu", &running, &queued) != 2)
+            queued = 0;
+        std::fclose(stats);
+    }
+    return double(queued) / 1e6;
+}
+
 void say(const QString& line)
 {
     std::fputs(qPrintable(line + '\n'), stdout);
@@ -540,35 +554,46 @@ private slots:
         QTest::addColumn<std::chrono::milliseconds>("apart");
         QTest::newRow("one click") << 1 << 0ms;
         QTest::newRow("200 clicks in a row") << 200 << 0ms;
-        // Past the answer's deadline: the first connection is given up
-        // while clicks still come, and the later ones try again.
+        // Longer than the server has to answer: a click near the end of
+        // that time still waits the whole of it.
         QTest::newRow("a click every 10 ms for 1.5 s") << 150 << 10ms;
     }
 
-    // Each click returns at once, and the sound is over within 2 s of the
-    // last: the server's silence holds up neither the window nor the end.
+    // Each click returns at once, and its sound waits the server's whole
+    // answer time (1 s) from that click, then ends by itself within 2 s:
+    // the server's silence holds up neither the window nor the end. A
+    // click's time leaves out the time its thread waited for a processor,
+    // which on a busy machine is the scheduler's, not the engine's.
     void clicksAtAServerThatNeverAnswers()
     {
         QFETCH(int, clicks);
         QFETCH(std::chrono::milliseconds, apart);
         const int acceptedBefore = hung_->accepted();
         const std::string sentences[] = {recording("WP6.wav"), recording("WE6.wav")};
-        double slowest = 0;
+        double slowest = 0, slowestQueued = 0;
         Clock::time_point last;
         for (int i = 0; i < clicks; ++i) {
+            const double queuedBefore = msQueued();
             last = Clock::now();
             QVERIFY(sound::sndPlaySound(sentences[i % 2], kAsync));
-            slowest = std::max(slowest, msSince(last));
-            QVERIFY(sound::soundIsPlaying());
+            const double took = msSince(last), queued = msQueued() - queuedBefore;
+            if (took - queued > slowest - slowestQueued) {
+                slowest = took;
+                slowestQueued = queued;
+            }
+            QVERIFY2(sound::soundIsPlaying(), qPrintable(QStringLiteral("click %1 was over at once").arg(i + 1)));
             std::this_thread::sleep_for(apart);
         }
         const std::optional<double> over = msUntilSilent(last, 2s);
         // Each row's clicks find the connection of the row before given up.
         QVERIFY2(hung_->accepted() > acceptedBefore, "no connection reached the hung server during the clicks");
         if (over)
-            qInfo("slowest click %.2f ms; the sound over %.0f ms after the last click", slowest, *over);
-        QVERIFY2(slowest < 50, qPrintable(QStringLiteral("a click took %1 ms").arg(slowest)));
+            qInfo("slowest click %.2f ms, %.2f ms of it waiting for a processor; the sound over %.0f ms after the last click",
+                  slowest, slowestQueued, *over);
+        QVERIFY2(slowest - slowestQueued < 50,
+                 qPrintable(QStringLiteral("a click took %1 ms, %2 ms of it waiting for a processor").arg(slowest).arg(slowestQueued)));
         QVERIFY2(over, "the sound still plays 2 s after the last click");
+        QVERIFY2(*over >= 999, qPrintable(QStringLiteral("the last click's sound was given up %1 ms after it").arg(*over)));
     }
 
     void theProcessEndsWhenItsLastWindowCloses_data()
