@@ -427,7 +427,34 @@ private:
     QString spoken_;
 };
 
+// What Qt did with accessibility updates before takeFocusQuietly stood in
+// for it: nothing, where the platform's own bridge takes them.
+QAccessible::UpdateHandler qtUpdate = nullptr;
+
+void withholdTextSelection(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::TextSelectionChanged || event->type() == QAccessible::TextCaretMoved)
+        return;
+    if (qtUpdate) {
+        qtUpdate(event);
+        return;
+    }
+    // Qt hands an update to its platform bridge only while no handler is
+    // installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&withholdTextSelection);
+}
+
 } // namespace
+
+void takeFocusQuietly(const std::function<void()>& takeFocus)
+{
+    qtUpdate = QAccessible::installUpdateHandler(&withholdTextSelection);
+    takeFocus();
+    QAccessible::installUpdateHandler(qtUpdate);
+    qtUpdate = nullptr;
+}
 
 void installAccessibility()
 {

@@ -4,6 +4,7 @@
 
 class QWidget;
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -30,6 +31,11 @@ void setWindowRole(QWidget* window, WindowRole role);
 // the control's name carries the message after its own until the control
 // loses the focus. Does nothing if the control does not have the focus.
 void announceThroughFocus(QWidget* control, const QString& message);
+
+// Runs takeFocus, a control's own handling of the focus coming in, with
+// the text selection and caret moves it makes withheld from assistive
+// technology; the focus event Qt sends right after tells both as they are.
+void takeFocusQuietly(const std::function<void()>& takeFocus);
 
 // The accessible name of one control of a window, by designer name.
 struct AccessibleText {

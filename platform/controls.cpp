@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include "platform/accessibility.h"
 #include "platform/bevels.h"
 #include "platform/classic_style.h"
 #include "platform/text_lines.h"
@@ -165,6 +166,11 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
     // The classic edit box takes any length; Qt's default would stop at 32767.
     setMaxLength(std::numeric_limits<int>::max());
+}
+
+void TextBox::focusInEvent(QFocusEvent* event)
+{
+    takeFocusQuietly([&] { QLineEdit::focusInEvent(event); });
 }
 
 QString TextBox::readableText() const

@@ -84,6 +84,13 @@ public:
     void setReadableLetters(const QString& letters) { readableLetters_ = letters; }
     QString readableText() const;
 
+protected:
+    // Tab selects the box's text as it enters, and Qt tells of the
+    // selection before it tells of the focus: Orca 43 read the sentence
+    // for the selection, then again as it presented the focus with its
+    // selected text. Only the focus tells now.
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     QString readableLetters_;
 };

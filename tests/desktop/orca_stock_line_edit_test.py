@@ -7,8 +7,9 @@ speech-dispatcher), with its harness.
 First a stock QLineEdit, read-only and editable, entered by Tab and by
 Shift+Tab from a stock QPushButton: each reading of its sentence is counted
 in Orca's debug log, with the event Orca was handling as it said it. Then
-the program's boxes, entered the same ways after a click on HOUSING: they
-may read their sentence no more often than Qt's own widget does.
+the program's boxes, entered the same ways after a click on HOUSING: each
+reads its sentence once, as Orca presents the focus, where Qt's own widget
+reads it twice, and never more often than Qt's.
 
     orca_stock_line_edit_test.py STOCK_PROGRAM PROGRAM
 
@@ -47,6 +48,8 @@ PROGRAM_ENTRIES = [
 # a selection made in the focused box and reads the selected sentence, then
 # reads it again as it presents the focus (object:state-changed:focused).
 STOCK_READINGS = ["object:text-selection-changed", "object:state-changed:focused"]
+# The program's boxes withhold that selection's news (platform/controls.cpp).
+PROGRAM_READINGS = ["object:state-changed:focused"]
 
 
 def main():
@@ -137,6 +140,8 @@ def main():
             if len(readings) > most:
                 fail(f"the {name} box, entered by {key}, read its sentence {len(readings)} times, in {readings}, "
                      f"where Qt's own line edit reads it {most} times")
+            if readings != PROGRAM_READINGS:
+                fail(f"the {name} box, entered by {key}, read its sentence in {readings}, not {PROGRAM_READINGS}")
         print("ok")
 
 
