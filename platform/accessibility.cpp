@@ -427,8 +427,8 @@ private:
     QString spoken_;
 };
 
-// What Qt did with accessibility updates before takeFocusQuietly stood in
-// for it: nothing, where the platform's own bridge takes them.
+// The update handler that takeFocusQuietly stands in for: none, where Qt
+// hands its updates to the platform's bridge (AT-SPI).
 QAccessible::UpdateHandler qtUpdate = nullptr;
 
 void withholdTextSelection(QAccessibleEvent* event)
@@ -450,7 +450,13 @@ void withholdTextSelection(QAccessibleEvent* event)
 
 void takeFocusQuietly(const std::function<void()>& takeFocus)
 {
-    qtUpdate = QAccessible::installUpdateHandler(&withholdTextSelection);
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(&withholdTextSelection);
+    // Within another control's quiet focus, whose end puts Qt's back.
+    if (previous == &withholdTextSelection) {
+        takeFocus();
+        return;
+    }
+    qtUpdate = previous;
     takeFocus();
     QAccessible::installUpdateHandler(qtUpdate);
     qtUpdate = nullptr;

@@ -85,10 +85,10 @@ public:
     QString readableText() const;
 
 protected:
-    // Tab selects the box's text as it enters, and Qt tells of the
-    // selection before it tells of the focus: Orca 43 read the sentence
-    // for the selection, then again as it presented the focus with its
-    // selected text. Only the focus tells now.
+    // Tab selects the box's text as it enters, and Qt tells of that
+    // selection before it tells of the focus: Orca 43 reads the selected
+    // sentence for it, and again as it presents the focus with the text
+    // selected. Only the focus tells of it.
     void focusInEvent(QFocusEvent* event) override;
 
 private:
