@@ -92,7 +92,7 @@ def main():
                 return focus is not None and any(r.startswith("EVENT MANAGER: locusOfFocus: ") for r in since[focus:])
 
             wait_or_fail(f"Orca's focus in the {name} box after {key}", handled, 30, 0.02)
-            # Orca drops the sentence's last stop where it says "selected" after it.
+            # Before "selected", Orca drops the last stop of Qt's sentence.
             words = sentence.rstrip(".?!")
             readings = []
             event = None
