@@ -64,7 +64,68 @@ struct Tools {
     QString sox;
     QString festival; // empty: the script's default
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The build tool that runs the script, as a build of the program runs
+    // it: "ninja", "make", or "cmake:GENERATOR" for cmake --build of a
+    // project of that generator; empty for the script run by hand.
+    QString tool;
+    QStringList toolArguments;
 };
+
+// A word for sh, which runs a build tool's command.
+QString quoted(QString word) { return "'" + word.replace("'", R"('\'')") + "'"; }
+
+// Runs command (the program and its arguments) under tools.tool, from a
+// build file of that tool in directory/tool, with tools.toolArguments.
+std::optional<test::ChildRun> runUnderTool(const QString& directory, const QStringList& command, const Tools& tools,
+                                           QString& failure)
+{
+    const QString dir = directory + "/tool";
+    if (!QDir().mkpath(dir)) {
+        failure = "cannot make " + dir;
+        return std::nullopt;
+    }
+    QStringList words;
+    for (const QString& word : command)
+        words << quoted(word);
+    const QString line = words.join(' ');
+    const auto written = [&](const QString& path, const QString& text) {
+        if (writeFile(path, text.toUtf8()))
+            return true;
+        failure = "cannot write " + path;
+        return false;
+    };
+    if (tools.tool == "ninja") {
+        if (!written(dir + "/build.ninja", "rule speak\n  command = " + QString(line).replace("$", "$$") +
+                                               "\nbuild speak: speak\n"))
+            return std::nullopt;
+        return test::runChild("ninja", QStringList{"-C", dir} + tools.toolArguments, tools.environment, 120000, failure);
+    }
+    if (tools.tool == "make") {
+        if (!written(dir + "/Makefile", ".PHONY: speak\nspeak:\n\t" + QString(line).replace("$", "$$") + "\n"))
+            return std::nullopt;
+        return test::runChild("make", QStringList{"-f", dir + "/Makefile"} + tools.toolArguments, tools.environment, 120000,
+                              failure);
+    }
+    if (!tools.tool.startsWith("cmake:")) {
+        failure = "no build tool " + tools.tool;
+        return std::nullopt;
+    }
+    QString list;
+    for (const QString& word : command)
+        list += " [==[" + word + "]==]";
+    if (!written(dir + "/CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(speak NONE)\n"
+                                          "add_custom_target(speak ALL COMMAND" + list + " VERBATIM)\n"))
+        return std::nullopt;
+    const auto configured =
+        test::runChild("cmake", {"-S", dir, "-B", dir + "/build", "-G", tools.tool.mid(6)}, tools.environment, 120000, failure);
+    if (!configured || configured->exitCode != 0) {
+        if (configured)
+            failure = configured->describe();
+        return std::nullopt;
+    }
+    return test::runChild("cmake", QStringList{"--build", dir + "/build"} + tools.toolArguments, tools.environment, 120000,
+                          failure);
+}
 
 // Runs make_recordings.sh on the lines ("file<TAB>voice<TAB>text"), into
 // directory, the way the build does: as recording records of the catalogue
@@ -86,7 +147,8 @@ bool speak(const QString& directory, const QStringList& lines, const Tools& tool
     if (!tools.festival.isEmpty())
         arguments << tools.festival;
     QString failure;
-    const auto run = test::runChild("sh", arguments, tools.environment, 120000, failure);
+    const auto run = tools.tool.isEmpty() ? test::runChild("sh", arguments, tools.environment, 120000, failure)
+                                          : runUnderTool(directory, QStringList{"sh"} + arguments, tools, failure);
     if (run && output)
         *output = QString::fromUtf8(run->standardOutput);
     if (run && run->exitCode != 0)
@@ -160,6 +222,15 @@ struct Recipe {
     // The records of the first run rewritten as records of two hashes, the
     // form before they held the making.
     bool twoHashRecords = false;
+    // espeak-ng's data and festival's voice read from copies of their own
+    // (a voice installed elsewhere), with text added to one file of the
+    // copy, named by its path in it (none: the copy as it is), as in a new
+    // version of the voice.
+    struct Copy {
+        bool made = false;
+        QString file, added;
+    };
+    Copy espeakData, festivalVoice;
 };
 
 // A copy of the recordings' script and festival's, in a directory of its
@@ -201,6 +272,23 @@ public:
         if (!standIn(&tools.espeak, "espeak-ng", recipe.espeakVersion) || !standIn(&tools.sox, "sox", recipe.soxVersion) ||
             !standIn(&tools.festival, "festival", recipe.festivalVersion))
             return false;
+        // espeak-ng reads the data under ESPEAK_DATA_PATH; festival finds
+        // its voices on the voice-path that ~/.festivalvarsrc may set.
+        const QString home = root.path() + "/home";
+        if (recipe.espeakData.made) {
+            const QString copy = root.path() + "/espeak/espeak-ng-data";
+            if (!copyOf(espeakDataDirectory(), copy, recipe.espeakData))
+                return false;
+            tools.environment.insert("ESPEAK_DATA_PATH", root.path() + "/espeak");
+        }
+        if (recipe.festivalVoice.made) {
+            const QString voice = festivalVoice().section(':', 1);
+            const QString copy = home + "/voices/us/" + voice;
+            if (!copyOf(festivalVoiceDirectory(voice), copy, recipe.festivalVoice) ||
+                !writeFile(home + "/.festivalvarsrc", ("(set! voice-path (list \"" + home + "/voices/\"))\n").toUtf8()))
+                return false;
+            tools.environment.insert("HOME", home);
+        }
         QStringList all = lines;
         if (!recipe.line.isEmpty())
             for (QString& line : all)
@@ -210,6 +298,51 @@ public:
     }
 
 private:
+    // A copy of directory at copy, made once, with copied.added added to
+    // its file copied.file.
+    static bool copyOf(const QString& directory, const QString& copy, const Recipe::Copy& copied)
+    {
+        if (QFileInfo::exists(copy))
+            return true;
+        if (directory.isEmpty() || !QDir().mkpath(QFileInfo(copy).path()))
+            return false;
+        QString failure;
+        const auto cp = test::runChild("cp", {"-R", directory, copy}, 60000, failure);
+        if (!cp || cp->exitCode != 0) {
+            qWarning("cannot copy %s: %s", qPrintable(directory), qPrintable(cp ? cp->describe() : failure));
+            return false;
+        }
+        if (copied.file.isEmpty())
+            return true;
+        QFile file(copy + "/" + copied.file);
+        return file.exists() && file.open(QIODevice::Append) && file.write(copied.added.toUtf8()) == copied.added.size();
+    }
+
+    // The data directory that espeak-ng names in its --version.
+    static QString espeakDataDirectory()
+    {
+        QString failure;
+        const auto run = test::runChild(QUORVEL_ESPEAK, {"--version"}, 60000, failure);
+        const QString version = run ? QString::fromUtf8(run->standardOutput).trimmed() : QString();
+        if (!version.contains("Data at: "))
+            qWarning("espeak-ng names no data directory: %s", qPrintable(run ? version : failure));
+        return version.contains("Data at: ") ? version.section("Data at: ", 1) : QString();
+    }
+
+    // The directory festival loads the voice from.
+    static QString festivalVoiceDirectory(const QString& voice)
+    {
+        QString failure;
+        const auto run = test::runChild(
+            QUORVEL_FESTIVAL, {"-b", "(format t \"%s\\n\" (cdr (assoc '" + voice + " voice-locations)))"}, 60000, failure);
+        const QString place = run ? QString::fromUtf8(run->standardOutput).trimmed() : QString();
+        if (!QFileInfo(place).isDir()) {
+            qWarning("festival names no directory of %s: %s", qPrintable(voice), qPrintable(run ? place : failure));
+            return QString();
+        }
+        return place;
+    }
+
     QTemporaryDir root;
 };
 
@@ -399,6 +532,24 @@ private slots:
                                 << QStringList{"WE1.wav"} << false;
         QTest::newRow("a voice") << trimmed << with(trimmed, [](Recipe& r) { r.line = "WE1.wav\tespeak-ng:en-gb\tHello."; })
                                  << QStringList{"WE1.wav"} << false;
+        const auto espeakCopy = [](QString file) {
+            return [file](Recipe& r) { r.espeakData = {true, file, "// a new version of the voice\n"}; };
+        };
+        QTest::newRow("espeak-ng's Polish voice") << trimmed << with(trimmed, espeakCopy("lang/zlw/pl")) << QStringList{"WP1.wav"}
+                                                 << true;
+        QTest::newRow("espeak-ng's English dictionary")
+            << trimmed << with(trimmed, [](Recipe& r) { r.espeakData = {true, "en_dict", QString(QChar(0))}; })
+            << QStringList{"WE1.wav"} << true;
+        QTest::newRow("espeak-ng's phoneme data")
+            << trimmed << with(trimmed, [](Recipe& r) { r.espeakData = {true, "phondata", QString(QChar(0))}; }) << espeak << true;
+        QTest::newRow("espeak-ng's data elsewhere, the same") << trimmed << with(trimmed, espeakCopy("")) << QStringList()
+                                                             << false;
+        const QString voiceFile = "festvox/" + festivalVoice().section(':', 1) + ".scm";
+        QTest::newRow("festival's voice")
+            << trimmed << with(trimmed, [voiceFile](Recipe& r) { r.festivalVoice = {true, voiceFile, ";; a new version\n"}; })
+            << festival << true;
+        QTest::newRow("festival's voice elsewhere, the same")
+            << trimmed << with(trimmed, [](Recipe& r) { r.festivalVoice = {true, "", ""}; }) << QStringList() << false;
         QTest::newRow("records of two hashes") << trimmed << with(trimmed, [](Recipe& r) { r.twoHashRecords = true; }) << all
                                                << true;
     }
@@ -413,6 +564,8 @@ private slots:
             QSKIP("needs espeak-ng and sox");
         // Without festival's voice, its file WE2.wav is left out.
         const QString voice = festivalVoice();
+        if (voice.isEmpty() && after.festivalVoice.made)
+            QSKIP("needs festival's voice");
         QStringList lines{"WE1.wav\tespeak-ng:en-us\tHello.", "WP1.wav\tespeak-ng:pl\tDzień dobry.",
                           "WE3.wav\tespeak-ng:en-us\tGood night."};
         if (!voice.isEmpty())
@@ -469,35 +622,63 @@ private slots:
     }
 
     // As many synthesisers run at once as the build runs jobs: make's -j
-    // from MAKEFLAGS, or CMAKE_BUILD_PARALLEL_LEVEL under Ninja, else one
-    // a processor. Stand-ins for espeak-ng and festival count how many of
-    // them run, and each holds until the count of them started reaches
-    // the jobs, so that a script that runs as many does so at once.
+    // from MAKEFLAGS, the -j of the ninja that runs the script or Ninja's
+    // default, cmake --build's --parallel through either, or
+    // CMAKE_BUILD_PARALLEL_LEVEL without a build tool, else one a
+    // processor. Stand-ins for espeak-ng and festival count how many of
+    // them speak at once, and each holds until the count of them started
+    // reaches the jobs, so that a script that runs as many does so at once.
     void followsTheBuildsJobCount_data()
     {
         QTest::addColumn<QStringList>("environment");
-        QTest::addColumn<int>("jobs"); // 0: one a processor
-        QTest::newRow("make -j3") << QStringList{"MAKELEVEL=1", "MAKEFLAGS=s -j3 --jobserver-auth=3,4"} << 3;
-        QTest::newRow("make, one job") << QStringList{"MAKELEVEL=0", "MAKEFLAGS="} << 1;
-        QTest::newRow("make -j, no limit") << QStringList{"MAKELEVEL=1", "MAKEFLAGS= -j"} << 0;
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("jobs"); // 0: one a processor; -1: Ninja's default
+        const QStringList none;
+        QTest::newRow("make -j3") << QStringList{"MAKELEVEL=1", "MAKEFLAGS=s -j3 --jobserver-auth=3,4"} << "" << none << 3;
+        QTest::newRow("make, one job") << QStringList{"MAKELEVEL=0", "MAKEFLAGS="} << "" << none << 1;
+        QTest::newRow("make -j, no limit") << QStringList{"MAKELEVEL=1", "MAKEFLAGS= -j"} << "" << none << 0;
         QTest::newRow("make -j2 over CMAKE_BUILD_PARALLEL_LEVEL")
-            << QStringList{"MAKELEVEL=1", "MAKEFLAGS=k -j2 --jobserver-auth=3,4", "CMAKE_BUILD_PARALLEL_LEVEL=3"} << 2;
-        QTest::newRow("Ninja, CMAKE_BUILD_PARALLEL_LEVEL=2") << QStringList{"CMAKE_BUILD_PARALLEL_LEVEL=2"} << 2;
-        QTest::newRow("neither") << QStringList() << 0;
+            << QStringList{"MAKELEVEL=1", "MAKEFLAGS=k -j2 --jobserver-auth=3,4", "CMAKE_BUILD_PARALLEL_LEVEL=3"} << "" << none
+            << 2;
+        QTest::newRow("CMAKE_BUILD_PARALLEL_LEVEL=2, no build tool") << QStringList{"CMAKE_BUILD_PARALLEL_LEVEL=2"} << ""
+                                                                    << none << 2;
+        QTest::newRow("neither") << QStringList() << "" << none << 0;
+        QTest::newRow("ninja -j2") << none << "ninja" << QStringList{"-j2"} << 2;
+        QTest::newRow("ninja -j 3") << none << "ninja" << QStringList{"-j", "3"} << 3;
+        QTest::newRow("ninja -vj2 over CMAKE_BUILD_PARALLEL_LEVEL=3")
+            << QStringList{"CMAKE_BUILD_PARALLEL_LEVEL=3"} << "ninja" << QStringList{"-vj2"} << 2;
+        QTest::newRow("ninja, its default") << none << "ninja" << none << -1;
+        QTest::newRow("make -j2") << none << "make" << QStringList{"-j2"} << 2;
+        QTest::newRow("make -j 3") << none << "make" << QStringList{"-j", "3"} << 3;
+        QTest::newRow("make without -j") << none << "make" << none << 1;
+        QTest::newRow("cmake --build --parallel 3, Ninja") << none << "cmake:Ninja" << QStringList{"--parallel", "3"} << 3;
+        QTest::newRow("cmake --build, CMAKE_BUILD_PARALLEL_LEVEL=2, Ninja")
+            << QStringList{"CMAKE_BUILD_PARALLEL_LEVEL=2"} << "cmake:Ninja" << none << 2;
+        QTest::newRow("cmake --build --parallel 2, Unix Makefiles") << none << "cmake:Unix Makefiles"
+                                                                    << QStringList{"--parallel", "2"} << 2;
     }
 
     void followsTheBuildsJobCount()
     {
         QFETCH(QStringList, environment);
+        QFETCH(QString, tool);
+        QFETCH(QStringList, arguments);
         QFETCH(int, jobs);
         if (QString(QUORVEL_ESPEAK).isEmpty())
             QSKIP("needs espeak-ng");
-        if (jobs == 0) {
+        const QString toolProgram = tool.startsWith("cmake:") ? "cmake" : tool;
+        if (!toolProgram.isEmpty() && QStandardPaths::findExecutable(toolProgram).isEmpty())
+            QSKIP(qPrintable("needs " + toolProgram));
+        if (jobs <= 0) {
             QString failure;
             const auto nproc = test::runChild("nproc", {}, 10000, failure);
             QVERIFY2(nproc && nproc->exitCode == 0, qPrintable(failure));
-            jobs = nproc->standardOutput.trimmed().toInt();
-            QVERIFY(jobs > 0);
+            const int processors = nproc->standardOutput.trimmed().toInt();
+            QVERIFY(processors > 0);
+            // Ninja 1.11's own rule, kept here as the oracle: two jobs on one
+            // processor, three on two, else two more than the processors.
+            jobs = jobs == 0 ? processors : processors <= 1 ? 2 : processors == 2 ? 3 : processors + 2;
         }
         QTemporaryDir directory;
         const QString dir = directory.path();
@@ -515,8 +696,11 @@ private slots:
             const QString name = program == &tools.espeak ? "espeak" : "festival";
             const QString counts = dir + "/" + name + ".counts";
             QVERIFY(QDir().mkpath(counts + "/running") && QDir().mkpath(counts + "/started"));
+            // A stand-in counts the runs that speak (espeak-ng's -w,
+            // festival's --script) and hands any other question, such as a
+            // version or a voice's data, to the program.
             QVERIFY(writeScript(dir + "/" + name,
-                                QString("[ \"$1\" = --version ] && exec '%1' --version\n"
+                                QString("case \" $* \" in *\" -w \"* | *\" --script \"*) ;; *) exec '%1' \"$@\" ;; esac\n"
                                         "d='%2'\n"
                                         "running=$(mktemp -d \"$d/running/XXXXXX\")\n"
                                         "ls \"$d/running\" | wc -l >>\"$d/at-once\"\n"
@@ -540,6 +724,8 @@ private slots:
             tools.environment.remove(name);
         for (const QString& variable : environment)
             tools.environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        tools.tool = tool;
+        tools.toolArguments = arguments;
         QVERIFY(speak(dir, lines, tools));
         for (const QString& file : filesOf(lines))
             QVERIFY2(readWave(dir + "/" + file), qPrintable(file + " was not spoken"));
