@@ -170,12 +170,12 @@ processors=$(nproc 2>/dev/null || echo 4)
 # ninja_jobs: the job count of the ninja that runs the script, or nothing.
 ninja_jobs() {
     pid=$PPID
-    while [ "$pid" -gt 1 ] && read -r name <"/proc/$pid/comm" 2>/dev/null; do
+    while [ "$pid" -gt 1 ] && read -r name 2>/dev/null <"/proc/$pid/comm"; do
         case $name in
         sh | dash | bash | busybox)
             # The parent's pid is the second field after the name, which
             # ends at the last ")" and may hold spaces of its own.
-            read -r stat <"/proc/$pid/stat" || return 0
+            read -r stat 2>/dev/null <"/proc/$pid/stat" || return 0
             set -- ${stat##*) }
             pid=$2 ;;
         ninja | ninja-build)
@@ -185,7 +185,7 @@ ninja_jobs() {
                 NR == 1 || value { value = 0; if (wanted) { jobs = $0; wanted = 0 } next }
                 $0 == "--" { exit }
                 /^-[a-zA-Z]*j/ { sub(/^-[a-zA-Z]*j/, ""); if ($0 == "") wanted = value = 1; else jobs = $0; next }
-                /^-[CdfklLtw]$/ { value = 1 }
+                /^-[Cdfkltw]$/ { value = 1 }
                 END { print (jobs == "" ? "default" : jobs) }')
             case $count in
             default) count=$("/proc/$pid/exe" -h 2>&1 | sed -n 's/^ *-j .*\[default=\([0-9][0-9]*\).*/\1/p') ;;
