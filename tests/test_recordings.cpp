@@ -282,9 +282,11 @@ public:
             tools.environment.insert("ESPEAK_DATA_PATH", root.path() + "/espeak");
         }
         if (recipe.festivalVoice.made) {
+            // Festival finds a voice as VOICES/LANGUAGE/NAME.
             const QString voice = festivalVoice().section(':', 1);
-            const QString copy = home + "/voices/us/" + voice;
-            if (!copyOf(festivalVoiceDirectory(voice), copy, recipe.festivalVoice) ||
+            const QString directory = festivalVoiceDirectory(voice);
+            const QString copy = home + "/voices/" + QFileInfo(QDir(directory).absolutePath()).dir().dirName() + "/" + voice;
+            if (!copyOf(directory, copy, recipe.festivalVoice) ||
                 !writeFile(home + "/.festivalvarsrc", ("(set! voice-path (list \"" + home + "/voices/\"))\n").toUtf8()))
                 return false;
             tools.environment.insert("HOME", home);
@@ -329,9 +331,12 @@ private:
         return version.contains("Data at: ") ? version.section("Data at: ", 1) : QString();
     }
 
-    // The directory festival loads the voice from.
+    // The directory festival loads the voice from, asked once a test run.
     static QString festivalVoiceDirectory(const QString& voice)
     {
+        static QHash<QString, QString> asked;
+        if (asked.contains(voice))
+            return asked[voice];
         QString failure;
         const auto run = test::runChild(
             QUORVEL_FESTIVAL, {"-b", "(format t \"%s\\n\" (cdr (assoc '" + voice + " voice-locations)))"}, 60000, failure);
@@ -340,6 +345,7 @@ private:
             qWarning("festival names no directory of %s: %s", qPrintable(voice), qPrintable(run ? place : failure));
             return QString();
         }
+        asked[voice] = place;
         return place;
     }
 
