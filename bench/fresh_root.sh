@@ -3,8 +3,9 @@
 # debootstrap root of bookworm, the tree copied in, scripts/run.sh run as
 # root inside it, from the command's start to the main window being mapped
 # on an Xvfb of this machine, reached through the X socket. Then it prints
-# where the time went: apt (from its history log), the build (from Ninja's
-# log, the recordings' step apart), and the load of the machine.
+# where the time went: each apt-get install (from apt's history log), the
+# build (from Ninja's log, the recordings' step apart), and the load of the
+# machine.
 #   bench/fresh_root.sh WORK_DIR [CPUS]
 # WORK_DIR keeps the pristine root as base.tar (made on the first run, from
 # debootstrap's default mirror) and the root of each run; CPUS is the
@@ -86,17 +87,22 @@ echo "to the window: $(awk "BEGIN { printf \"%.1f\", $end - $start }") s"
 # Where the time went.
 seconds() { date -d "$1" +%s; }
 history="$root/var/log/apt/history.log"
-apt_start=$(sed -n 's/^Start-Date: //p' "$history" | tail -n1)
-apt_end=$(sed -n 's/^End-Date: //p' "$history" | tail -n1)
-echo "apt-get update and the download: $(($(seconds "$apt_start") - ${start%.*})) s"
-echo "apt-get install: $(($(seconds "$apt_end") - $(seconds "$apt_start"))) s," \
-    "$(grep -c '^Setting up' "$work/run.log") packages"
+apt_start=$(sed -n 's/^Start-Date: //p' "$history" | head -n1)
+echo "apt-get update and the first download: $(($(seconds "$apt_start") - ${start%.*})) s"
+# One line for each apt-get install: scripts/run.sh runs a second beside
+# the build.
+sed -n 's/^Start-Date: //p' "$history" | while read -r from; do
+    to=$(sed -n "/^Start-Date: $from\$/,/^End-Date: /s/^End-Date: //p" "$history")
+    count=$(sed -n "/^Start-Date: $from\$/,/^End-Date: /s/^Install: //p" "$history" | grep -o '), \|)$' | wc -l)
+    echo "apt-get install from $(($(seconds "$from") - ${start%.*})) s: $(($(seconds "$to") - $(seconds "$from"))) s, $count packages"
+done
 # One line per output: a step that makes two counts once, by its command's hash.
 awk -F '\t' 'NR > 1 && !seen[$5]++ {
         if (first == "" || $1 < first) first = $1
         if ($2 > last) last = $2
         if ($4 ~ /quorvel_recordings$/) rec = ($2 - $1) / 1000
+        if ($4 ~ /QuorvelSans-Regular.ttf$/) faces = ($2 - $1) / 1000
         cpu += ($2 - $1) / 1000; steps++
     }
-    END { printf "build: %.1f s for %d steps (%.1f s of steps summed), recordings %.1f s of it\n",
-          (last - first) / 1000, steps, cpu, rec }' "$root/quorvel/build/.ninja_log"
+    END { printf "build: %.1f s for %d steps (%.1f s of steps summed), recordings %.1f s of it, faces %.1f s\n",
+          (last - first) / 1000, steps, cpu, rec, faces }' "$root/quorvel/build/.ninja_log"

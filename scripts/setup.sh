@@ -1,15 +1,18 @@
 #!/bin/sh
 # Installs the Debian 12 packages that Quorvel needs, only those that are
 # missing. Run as root.
-#   scripts/setup.sh run    what building and running need (scripts/run.sh)
+#   scripts/setup.sh build  what configuring and compiling need
+#   scripts/setup.sh run    that and what the faces and running need (scripts/run.sh)
 #   scripts/setup.sh        that and what the tests and CI need (scripts/test.sh)
-# The lists are scripts/packages-run.txt and scripts/packages-test.txt.
+# The lists are scripts/packages-build.txt, scripts/packages-run.txt and
+# scripts/packages-test.txt.
 set -eu
 here=$(dirname "$0")
 case "${1:-test}" in
-    run) lists="$here/packages-run.txt" ;;
-    test) lists="$here/packages-run.txt $here/packages-test.txt" ;;
-    *) echo "usage: scripts/setup.sh [run|test]" >&2; exit 2 ;;
+    build) lists="$here/packages-build.txt" ;;
+    run) lists="$here/packages-build.txt $here/packages-run.txt" ;;
+    test) lists="$here/packages-build.txt $here/packages-run.txt $here/packages-test.txt" ;;
+    *) echo "usage: scripts/setup.sh [build|run|test]" >&2; exit 2 ;;
 esac
 
 # shellcheck disable=SC2086

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The package lists of scripts/setup.sh: each package is named once, in
-# one of the two lists, and is installed here, since scripts/test.sh
-# installs both lists before the suite runs (a misspelt or vanished name
+# one of the three lists, and is installed here, since scripts/test.sh
+# installs all three before the suite runs (a misspelt or vanished name
 # fails here, not on the next fresh machine); setup.sh refuses a list it
 # does not know.
 #   tests/package_lists_test.sh SOURCE_DIR
@@ -10,9 +10,11 @@ src=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 names() { sed 's/#.*//' "$@" | tr -s ' \t' '\n\n' | sed '/^$/d'; }
-run=$(names "$src/scripts/packages-run.txt")
-all=$(names "$src/scripts/packages-run.txt" "$src/scripts/packages-test.txt")
-[ -n "$run" ] || fail "scripts/packages-run.txt names no package"
+build=$(names "$src/scripts/packages-build.txt")
+run=$(names "$src/scripts/packages-build.txt" "$src/scripts/packages-run.txt")
+all=$(names "$src/scripts/packages-build.txt" "$src/scripts/packages-run.txt" "$src/scripts/packages-test.txt")
+[ -n "$build" ] || fail "scripts/packages-build.txt names no package"
+[ "$(echo "$run" | wc -l)" -gt "$(echo "$build" | wc -l)" ] || fail "scripts/packages-run.txt names no package"
 [ "$(echo "$all" | wc -l)" -gt "$(echo "$run" | wc -l)" ] || fail "scripts/packages-test.txt names no package"
 
 twice=$(echo "$all" | sort | uniq -d)
@@ -27,5 +29,5 @@ done
 if out=$(sh "$src/scripts/setup.sh" everything 2>&1); then
     fail "scripts/setup.sh took an unknown list"
 fi
-echo "$out" | grep -q '^usage: scripts/setup.sh \[run|test\]$' || fail "scripts/setup.sh said: $out"
+echo "$out" | grep -q '^usage: scripts/setup.sh \[build|run|test\]$' || fail "scripts/setup.sh said: $out"
 echo "$(echo "$run" | wc -l) packages to build and run, $(echo "$all" | wc -l) in all, each named once and installed"
