@@ -71,17 +71,24 @@ setsid taskset -c "$cpus" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin
     HOME=/root LANG=C.UTF-8 TERM=dumb DISPLAY=":$display" \
     /bin/sh -c 'cd /quorvel && exec scripts/run.sh' >"$work/run.log" 2>&1 &
 job=$!
-# The main window is mapped when xdotool finds it viewable.
+# The main window is mapped when xdotool finds it viewable. The machine's
+# load average is sampled every 5 s meanwhile.
+loads=""
+polls=0
 while ! DISPLAY=":$display" xdotool search --onlyvisible --classname '^quorvel$' >/dev/null 2>&1; do
     if ! kill -0 "$job" 2>/dev/null; then
         tail -n 30 "$work/run.log" >&2
         echo "scripts/run.sh ended before the window was mapped" >&2
         exit 1
     fi
+    [ $((polls % 50)) -eq 0 ] && loads="$loads $(cut -d' ' -f1 /proc/loadavg)"
+    polls=$((polls + 1))
     sleep 0.1
 done
 end=$(date +%s.%N)
 echo "load after:  $(cat /proc/loadavg)"
+echo "$loads" | tr ' ' '\n' | sed '/^$/d' | sort -n |
+    awk '{ v[NR] = $1; sum += $1 } END { printf "load during: %.0f to %.0f, median %.0f, mean %.0f (%d samples)\n", v[1], v[NR], v[int((NR + 1) / 2)], sum / NR, NR }'
 echo "to the window: $(awk "BEGIN { printf \"%.1f\", $end - $start }") s"
 
 # Where the time went.
