@@ -94,6 +94,8 @@ void Form1::connectEvents()
             connect(button, &QAbstractButton::clicked, this, [this, button, n = s.number] {
                 AdvanceSubject(n);
                 takeNextEntryKey(button);
+                lastSubjectNumber_ = n;
+                describeClickedSubject();
                 announceEntry(button);
             });
     }
@@ -101,6 +103,9 @@ void Form1::connectEvents()
     connect(ui_.Command102, &QAbstractButton::clicked, this, &Form1::sayPolish);
     connect(ui_.Command103, &QAbstractButton::clicked, this, &Form1::openInstructions);
     connect(ui_.Text2, &QLineEdit::textChanged, this, &Form1::describePolishText);
+    // After the Polish box's letters, which the description reads.
+    for (platform::TextBox* box : {ui_.Text1, ui_.Text2})
+        connect(box, &QLineEdit::textChanged, this, &Form1::describeClickedSubject);
 }
 
 // Each key is the shortcut of the button it presses, so that it works
@@ -120,8 +125,10 @@ void Form1::takeNextEntryKey(platform::GraphicalButton* button)
 {
     if (button == lastSubject_)
         return;
-    if (lastSubject_)
+    if (lastSubject_) {
         lastSubject_->setShortcut(QKeySequence());
+        lastSubject_->setAccessibleDescription(QString());
+    }
     button->setShortcut(platform::keySequence(platform::keys::kNextEntry));
     lastSubject_ = button;
 }

@@ -63,6 +63,8 @@ private:
     void describePolishText();
     void nameMarks(const PhraseEntry& e);
     void announceEntry(platform::GraphicalButton* button);
+    QString shownSentences() const;
+    void describeClickedSubject();
 
     platform::Controls controls_;
     Form1Controls ui_;
@@ -74,6 +76,7 @@ private:
     platform::LoadOnceWindow<FrmInstructions> instructions_;
     // The subject button clicked last, which the next-entry key presses.
     platform::GraphicalButton* lastSubject_ = nullptr;
+    int lastSubjectNumber_ = 0;
 };
 
 } // namespace quorvel

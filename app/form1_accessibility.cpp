@@ -35,7 +35,7 @@ void Form1::announceEntry(platform::GraphicalButton* button)
     // Then whether the dialogue goes on, which the arrows show, far from
     // the subject buttons in the Tab order.
     const QString goesOn = ui_.Picture1->isHidden() ? form1LastSentenceText() : ui_.Picture1->accessibleName();
-    const QString sentences = ui_.Text1->text() + QStringLiteral(" ") + ui_.Text2->readableText() + QStringLiteral(" ") + goesOn;
+    const QString sentences = shownSentences() + QStringLiteral(" ") + goesOn;
     QWidget* focused = focusWidget();
     if (!focused || focused == button) {
         platform::announceThroughFocus(button, sentences);
@@ -43,6 +43,27 @@ void Form1::announceEntry(platform::GraphicalButton* button)
     }
     const QString subject = button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
     platform::announceThroughFocus(focused, subject + QStringLiteral(": ") + sentences);
+}
+
+// The two sentences the boxes show, the Polish with its real letters.
+QString Form1::shownSentences() const { return ui_.Text1->text() + QStringLiteral(" ") + ui_.Text2->readableText(); }
+
+// Where am I on the subject button clicked last repeats the sentences its
+// click showed, for as long as the boxes show them. Orca 43 reads no text of
+// a button at Where am I that it does not read at Tab but its key, so a Tab
+// to that one button reads them too, after its name and role: what a sighted
+// learner sees in the boxes beside the button. Where am I and Tab leave out
+// a description that the name holds, as it does right after the click,
+// while the name carries the click's announcement. Qt 6.4 sends the change
+// of a description with the object where AT-SPI wants the text, which Orca
+// 43 does not speak: the click is announced once, by its name.
+void Form1::describeClickedSubject()
+{
+    if (!lastSubject_)
+        return;
+    const PhraseEntry& e = catalogue().entry(lastSubjectNumber_, cursors_.cursor(lastSubjectNumber_));
+    const bool shown = ui_.Text1->text() == platform::toQString(e.english) && ui_.Text2->text() == platform::toQString(e.polish);
+    lastSubject_->setAccessibleDescription(shown ? shownSentences() : QString());
 }
 
 // A screen reader sees only the ASCII letters of Text2; while the box holds

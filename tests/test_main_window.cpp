@@ -416,6 +416,52 @@ private slots:
         form.ui().englishSubject[5]->setFocus();
         QCOMPARE(box->text(QAccessible::Description), sentence);
     }
+
+    // The subject button clicked last carries the sentences its click showed
+    // as its description, which Tab and Where am I read after its name, for
+    // as long as the boxes show them; no other button carries them.
+    void clickedSubjectDescribedWithItsSentences_data()
+    {
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("described");
+        QTest::newRow("HOUSING") << "Command6e" << "Command6p" << "" << true;
+        QTest::newRow("MIESZKANIE") << "Command6p" << "Command6e" << "" << true;
+        QTest::newRow("English box edited") << "Command6e" << "Command6p" << "Text1" << false;
+        QTest::newRow("Polish box edited") << "Command6p" << "Command6e" << "Text2" << false;
+        QTest::newRow("another subject clicked") << "Command6e" << "Command3e" << "Command3e" << false;
+    }
+
+    void clickedSubjectDescribedWithItsSentences()
+    {
+        QFETCH(QString, clicked);
+        QFETCH(QString, other);
+        QFETCH(QString, then);
+        QFETCH(bool, described);
+        test::ShownForm1 form(test::Speech::Recorded);
+        const auto description = [&](const QString& button) {
+            return QAccessible::queryAccessibleInterface(form.control(button.toStdString()))->text(QAccessible::Description);
+        };
+        const QString sentences = QStringLiteral("My kitchen sink is clogged! What is wrong with the drain? "
+                                                 "Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?");
+        form.click(clicked.toStdString());
+        QCOMPARE(description(clicked), sentences);
+        QCOMPARE(description(other), QString());
+        if (then.startsWith(QStringLiteral("Text")))
+            QTest::keyClick(form.control(then.toStdString()), Qt::Key_Backspace);
+        else if (!then.isEmpty())
+            form.click(then.toStdString());
+        QCOMPARE(description(clicked), described ? sentences : QString());
+        if (then == QStringLiteral("Command3e"))
+            QVERIFY(description(then).startsWith(QStringLiteral("What would you do ifyou were a millionaire?")));
+        // The box's text back as the click left it (both sentences of 6.1
+        // end in a question mark): shown again.
+        if (then.startsWith(QStringLiteral("Text"))) {
+            QTest::keyClicks(form.control(then.toStdString()), QStringLiteral("?"));
+            QCOMPARE(description(clicked), sentences);
+        }
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -72,14 +72,25 @@ def is_key_echo(text):
     return text in KEY_ECHOES
 
 
-def tab_round(english="", polish="", marks=()):
-    """What Orca says at each stop of one Tab round from DIRECTIONS."""
+def tab_round(english="", polish="", marks=(), clicked=None):
+    """What Orca says at each stop of one Tab round from DIRECTIONS; the
+    subject button clicked last, while the boxes show what its click
+    showed, says both sentences after itself."""
     def box(name, text):
         return (f"{name} text.", f"{text} selected.") if text else f"{name} text."
-    return ([f"{b} push button." for b in BUTTONS_BEFORE_BOXES]
+
+    def button(name):
+        return (f"{name} push button.", f"{english} {polish}") if name == clicked else f"{name} push button."
+    return ([button(b) for b in BUTTONS_BEFORE_BOXES]
             + [box("English/Angielski", english), box("Polski/Polish", polish)]
-            + [f"{s} push button." for s in SUBJECTS_AFTER_BOXES]
+            + [button(s) for s in SUBJECTS_AFTER_BOXES]
             + ARROWS + [f"{m} image." for m in marks])
+
+
+def stop_of(stops, name):
+    """Where the button of this name stands in a Tab round."""
+    return next(i for i, stop in enumerate(stops)
+                if (stop if isinstance(stop, str) else stop[0]) == f"{name} push button.")
 
 
 class Speech:
@@ -390,11 +401,16 @@ def main():
 
         # Round two, with 6.1 shown: the boxes read their sentences, the
         # Polish one with its real letters, and the two marks of 6.1 say
-        # their letter and its word.
-        after = tab_round(ENGLISH_6_1, POLISH_6_1, ["ó, Mój", "ł, odpływem"])
-        start = after.index("HOUSING push button.")
+        # their letter and its word; HOUSING, clicked last, says them too.
+        after = tab_round(ENGLISH_6_1, POLISH_6_1, ["ó, Mój", "ł, odpływem"], clicked="HOUSING")
+        start = stop_of(after, "HOUSING")
         walk("after HOUSING", after[start + 1:] + after[:start + 1])
         print(f"after HOUSING: {len(after)} stops heard")
+        # Tab has come round to HOUSING from it: Where am I repeats the pair
+        # its click showed, after its key.
+        step(["KP_Enter"], "Where am I on HOUSING, Tabbed back to",
+             ("HOUSING push button.", "F9", f"{ENGLISH_6_1} {POLISH_6_1}"))
+        print("Where am I on HOUSING, clicked last: its name, F9 and its pair")
 
         # The Polish box: by letter with the arrow keys, by word with
         # Ctrl+arrows, and its text handed to speech as Polish.
