@@ -26,6 +26,12 @@ std::span<const platform::AccessibleText> form1AccessibleNames() { return kNames
 // English first, as the English arrow's name that it stands in for.
 QString form1LastSentenceText() { return QStringLiteral("This was the last sentence/To było ostatnie zdanie"); }
 
+QString form1SentenceEndText(Language language)
+{
+    return language == Language::English ? QStringLiteral("End of the English sentence/Koniec zdania po angielsku")
+                                         : QStringLiteral("Koniec zdania po polsku/End of the Polish sentence");
+}
+
 QString form1WindowDescription()
 {
     return QStringLiteral("Quorvel, a phrasebook of English and Polish that speaks its sentences.");

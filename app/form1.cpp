@@ -106,6 +106,8 @@ void Form1::connectEvents()
     // After the Polish box's letters, which the description reads.
     for (platform::TextBox* box : {ui_.Text1, ui_.Text2})
         connect(box, &QLineEdit::textChanged, this, &Form1::describeClickedSubject);
+    sentenceWatch_.setInterval(50);
+    connect(&sentenceWatch_, &QTimer::timeout, this, &Form1::checkSentenceEnd);
 }
 
 // Each key is the shortcut of the button it presses, so that it works
@@ -166,7 +168,13 @@ void Form1::say(Language language, const QLineEdit* box)
 {
     const std::string text = box->text().toStdString();
     const std::string directory = QCoreApplication::applicationDirPath().toStdString();
-    playMatchingEntries(catalogue(), language, text, directory, soundOutput_);
+    bool handed = false;
+    playMatchingEntries(catalogue(), language, text, directory, [&](const std::string& path) {
+        soundOutput_(path);
+        handed = true;
+    });
+    if (handed)
+        followSentence(language);
 }
 
 // Loads the instructions window unless it is loaded; a loaded one is left

@@ -9,8 +9,10 @@
 #include "platform/control_table.h"
 #include "platform/windows.h"
 #include "sound/mod_sound.h"
+#include "sound/sound_device.h"
 #include "sound/sound_lookup.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class QLineEdit;
@@ -45,8 +47,14 @@ public:
     void PlaceMark(const MarkPlacement& placement);
 
     // Where the speech buttons send the paths they play: the sound device,
-    // unless a test listens instead.
-    void setSoundOutput(PlaySink output) { soundOutput_ = std::move(output); }
+    // unless a test listens instead. playing tells whether what was sent
+    // there last still plays; without it, the window does not follow the
+    // sound to its end.
+    void setSoundOutput(PlaySink output, std::function<bool()> playing = {})
+    {
+        soundOutput_ = std::move(output);
+        soundPlaying_ = std::move(playing);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +73,8 @@ private:
     void announceEntry(platform::GraphicalButton* button);
     QString shownSentences() const;
     void describeClickedSubject();
+    void followSentence(Language language);
+    void checkSentenceEnd();
 
     platform::Controls controls_;
     Form1Controls ui_;
@@ -73,6 +83,10 @@ private:
     // Built by load(); read only through catalogue().
     std::optional<PhraseCatalogue> catalogue_;
     PlaySink soundOutput_ = &modSound::PlaySoundFile;
+    std::function<bool()> soundPlaying_ = &sound::soundIsPlaying;
+    // Asks soundPlaying_ while a sentence plays, and only then.
+    QTimer sentenceWatch_;
+    Language playingLanguage_ = Language::English;
     platform::LoadOnceWindow<FrmInstructions> instructions_;
     // The subject button clicked last, which the next-entry key presses.
     platform::GraphicalButton* lastSubject_ = nullptr;

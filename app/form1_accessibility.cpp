@@ -66,6 +66,30 @@ void Form1::describeClickedSubject()
     lastSubject_->setAccessibleDescription(shown ? shownSentences() : QString());
 }
 
+// A sentence handed to the sound device is followed to its end: the window
+// is busy while it plays, which Orca takes in silence, so that nothing talks
+// over it, and its end is said after it, through the control that has the
+// focus. The sound engine is asked now and then, only while a sentence
+// plays; it tells the end once the server has played the sentence out.
+void Form1::followSentence(Language language)
+{
+    if (!soundPlaying_)
+        return;
+    playingLanguage_ = language;
+    platform::setWindowBusy(this, true);
+    sentenceWatch_.start();
+}
+
+void Form1::checkSentenceEnd()
+{
+    if (soundPlaying_ && soundPlaying_())
+        return;
+    sentenceWatch_.stop();
+    platform::setWindowBusy(this, false);
+    if (QWidget* focused = focusWidget())
+        platform::announceThroughFocus(focused, form1SentenceEndText(playingLanguage_));
+}
+
 // A screen reader sees only the ASCII letters of Text2; while the box holds
 // a catalogue sentence, it reads the sentence as it is really written, and
 // its description carries it too.

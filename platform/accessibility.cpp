@@ -353,6 +353,21 @@ private:
 };
 
 const char* const kWindowRoleProperty = "quorvelWindowRole";
+const char* const kWindowBusyProperty = "quorvelWindowBusy";
+
+// A top-level window, of the role its property gives, busy while the
+// program says it is.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    WindowAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.busy = widget()->property(kWindowBusyProperty).toBool();
+        return s;
+    }
+};
 
 QAccessibleInterface* interfaceFor(const QString&, QObject* object)
 {
@@ -367,21 +382,19 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
     if (auto* window = qobject_cast<QWidget*>(object); window && window->isWindow()) {
         const QVariant role = window->property(kWindowRoleProperty);
         if (role.isValid())
-            return new QAccessibleWidget(window, role.toInt() == int(WindowRole::Dialog) ? QAccessible::Dialog
-                                                                                        : QAccessible::Window);
+            return new WindowAccessible(window, role.toInt() == int(WindowRole::Dialog) ? QAccessible::Dialog
+                                                                                       : QAccessible::Window);
     }
     return nullptr;
 }
 
-// Qt 6.4 sends a change of name with the changed object where AT-SPI wants
-// the new name, and Orca 43 fails on it ("bad content sent to speak()"), so
-// the name is sent again, as text, on Qt's own connection to the
+// An AT-SPI event of the control, sent on Qt's own connection to the
 // accessibility bus ("a11y"): from the program, as all its events are, for
-// the object path Qt gives the control. A Qt that sends the name right would
-// do no harm: Orca passes over a change to the name it already has. With no
-// screen reader about, Qt's accessibility is not active and nothing is sent:
-// merely asking for the connection would start Qt's D-Bus thread.
-void sendNameAsText(QWidget* control)
+// the object path Qt gives the control. With no screen reader about, Qt's
+// accessibility is not active and nothing is sent: merely asking for the
+// connection would start Qt's D-Bus thread.
+void sendObjectEvent(QWidget* control, const QString& member, const QString& kind, int detail,
+                     const QVariant& data)
 {
     if (!QAccessible::isActive())
         return;
@@ -390,11 +403,20 @@ void sendNameAsText(QWidget* control)
     if (!bus.isConnected() || !iface)
         return;
     const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(iface));
-    QDBusMessage change = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                     QStringLiteral("PropertyChange"));
-    change << QStringLiteral("accessible-name") << 0 << 0
-           << QVariant::fromValue(QDBusVariant(iface->text(QAccessible::Name))) << QVariantMap();
+    QDBusMessage change = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"), member);
+    change << kind << detail << 0 << QVariant::fromValue(QDBusVariant(data)) << QVariantMap();
     bus.send(change);
+}
+
+// Qt 6.4 sends a change of name with the changed object where AT-SPI wants
+// the new name, and Orca 43 fails on it ("bad content sent to speak()"), so
+// the name is sent again, as text. A Qt that sends the name right would do
+// no harm: Orca passes over a change to the name it already has.
+void sendNameAsText(QWidget* control)
+{
+    if (QAccessibleInterface* iface = QAccessible::isActive() ? QAccessible::queryAccessibleInterface(control) : nullptr)
+        sendObjectEvent(control, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"), 0,
+                        iface->text(QAccessible::Name));
 }
 
 // Gives the control back its own accessible name once it loses the focus;
@@ -476,6 +498,16 @@ void setWindowRole(QWidget* window, WindowRole role)
     window->setProperty(kWindowRoleProperty, int(role));
 }
 
+// Qt 6.4 tells AT-SPI of no change of the busy state, so the program sends
+// it, as it sends a name (sendNameAsText).
+void setWindowBusy(QWidget* window, bool busy)
+{
+    if (window->property(kWindowBusyProperty).toBool() == busy)
+        return;
+    window->setProperty(kWindowBusyProperty, busy);
+    sendObjectEvent(window, QStringLiteral("StateChanged"), QStringLiteral("busy"), busy ? 1 : 0, 0);
+}
+
 void announceThroughFocus(QWidget* control, const QString& message)
 {
     if (!control->hasFocus())
@@ -490,7 +522,12 @@ void announceThroughFocus(QWidget* control, const QString& message)
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
         restorer = new NameRestorer(control, iface ? iface->text(QAccessible::Name) : control->accessibleName());
     }
-    control->setAccessibleName(restorer->spoken() + QStringLiteral(": ") + message);
+    // Orca passes over a name the control already has, so a message said
+    // again right after itself ends in a space, which is not heard.
+    QString name = restorer->spoken() + QStringLiteral(": ") + message;
+    if (name == control->accessibleName())
+        name += u' ';
+    control->setAccessibleName(name);
     sendNameAsText(control);
 }
 

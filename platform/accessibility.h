@@ -26,10 +26,17 @@ void installAccessibility();
 enum class WindowRole { Window, Dialog };
 void setWindowRole(QWidget* window, WindowRole role);
 
+// Whether the window is busy playing a sound, as AT-SPI's busy state of the
+// window, which a screen reader is told of as it changes. Orca 43 takes the
+// change in silence, so telling it does not talk over the sound. The
+// window's role must be set (setWindowRole).
+void setWindowBusy(QWidget* window, bool busy);
+
 // Says message through the control that has the keyboard focus, without
 // moving the focus: Orca speaks a change of the focused control's name, so
 // the control's name carries the message after its own until the control
 // loses the focus. Does nothing if the control does not have the focus.
+// The same message twice in a row is said twice.
 void announceThroughFocus(QWidget* control, const QString& message);
 
 // Runs takeFocus, a control's own handling of the focus coming in, with

@@ -308,6 +308,87 @@ private slots:
         // A ring, or the whole of a mark (2 by 2 pixels for a slash).
         QVERIFY2(changed >= std::min(12, focused.width() * focused.height()), qPrintable(QString::number(changed)));
     }
+
+    // F7 and F8 make the window busy for a screen reader while their
+    // sentence plays, and say its end, once the sound engine tells it,
+    // through the control that has the focus; a key that plays nothing
+    // changes neither.
+    void sentenceEndSaidThroughTheFocus_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<QString>("said");
+        const QString english = QStringLiteral("End of the English sentence/Koniec zdania po angielsku");
+        const QString polish = QStringLiteral("Koniec zdania po polsku/End of the Polish sentence");
+        QTest::newRow("F7 on Help/Pomoc") << int(Qt::Key_F7) << "Command103" << "Help/Pomoc" << english;
+        QTest::newRow("F8 on Help/Pomoc") << int(Qt::Key_F8) << "Command103" << "Help/Pomoc" << polish;
+        QTest::newRow("F7 in the Polish box") << int(Qt::Key_F7) << "Text2" << "Polski/Polish" << english;
+        QTest::newRow("F8 on TRAVEL") << int(Qt::Key_F8) << "Command3e" << "TRAVEL" << polish;
+        QTest::newRow("F7 with no English sentence") << int(Qt::Key_F7) << "Command103" << "Help/Pomoc" << "";
+    }
+
+    void sentenceEndSaidThroughTheFocus()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        QFETCH(QString, spoken);
+        QFETCH(QString, said);
+        test::ShownForm1 form;
+        bool playing = false;
+        int asked = 0;
+        form.setSoundOutput(form.played.sink(), [&] {
+            ++asked;
+            return playing;
+        });
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.click("Command6e");
+        if (said.isEmpty())
+            form.ui().Text1->setText(QStringLiteral("not a sentence"));
+        QWidget* focused = form.control(focus.toStdString());
+        focused->setFocus();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+        const auto name = [&] { return QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name); };
+        QVERIFY(!window->state().busy);
+
+        playing = true;
+        pressInWindow(&form, Qt::Key(key));
+        if (said.isEmpty()) {
+            // The key's click comes after Qt's 100 ms of its pressed face.
+            QTRY_VERIFY(!form.ui().Command101->isDown());
+            QCoreApplication::processEvents();
+            QVERIFY(form.played.paths.empty());
+            QVERIFY(!window->state().busy);
+            QCOMPARE(asked, 0);
+            QCOMPARE(name(), spoken);
+            return;
+        }
+        QTRY_COMPARE(form.played.paths.size(), std::size_t(1));
+        QVERIFY(window->state().busy);
+        // Nothing is said while the sentence plays, however often the
+        // window asks.
+        QTRY_VERIFY(asked >= 3);
+        QCOMPARE(name(), spoken);
+        QVERIFY(window->state().busy);
+
+        playing = false;
+        QTRY_COMPARE(name(), spoken + QStringLiteral(": ") + said);
+        QVERIFY(!window->state().busy);
+        // Then the window asks no more.
+        const int askedAtEnd = asked;
+        // The same end again is said again: its name changes, which is what
+        // a screen reader hears.
+        playing = true;
+        pressInWindow(&form, Qt::Key(key));
+        QTRY_COMPARE(form.played.paths.size(), std::size_t(2));
+        QVERIFY(window->state().busy);
+        QCOMPARE(asked, askedAtEnd);
+        QTRY_VERIFY(asked > askedAtEnd);
+        playing = false;
+        QTRY_VERIFY(!window->state().busy);
+        QVERIFY(name() != spoken + QStringLiteral(": ") + said);
+        QCOMPARE(name().trimmed(), spoken + QStringLiteral(": ") + said);
+    }
 };
 
 QTEST_MAIN(TestKeyboard)

@@ -10,10 +10,11 @@ any subject and after HOUSING, Where am I and the title command, a subject
 click announcing its sentence, the Polish box read with its real letters and
 its language, the instructions window read as it opens and closed by Escape
 with the focus back on Help/Pomoc, the keys that Where am I says at the
-buttons they press, and TRAVEL's whole dialogue with both recordings of
-every entry, counted in keys, each sentence played to its end by the sound
-server while Orca says nothing (its log and its voice's own stream, which
-parec records).
+buttons they press, Where am I repeating the pair at the subject button
+clicked last, and TRAVEL's whole dialogue with both recordings of every
+entry, counted in keys, each sentence played to its end by the sound server
+while Orca says nothing (its log and its voice's own stream, which parec
+records), the window busy meanwhile and the sentence's end said after it.
 
     orca_test.py PROGRAM CATALOGUE_DUMP
 
@@ -51,6 +52,8 @@ ARROWS = ["The dialogue goes on/Dialog trwa dalej image.", "Dialog trwa dalej/Th
 WHAT_IT_IS = "Quorvel, a phrasebook of English and Polish that speaks its sentences."
 GOES_ON = "The dialogue goes on/Dialog trwa dalej"
 LAST_SENTENCE = "This was the last sentence/To było ostatnie zdanie"
+SENTENCE_ENDS = {"F7": "End of the English sentence/Koniec zdania po angielsku",
+                 "F8": "Koniec zdania po polsku/End of the Polish sentence"}
 ENGLISH_6_1 = "My kitchen sink is clogged! What is wrong with the drain?"
 POLISH_6_1 = "Mój zlew kuchenny jest zapchany. Co jest zepsute z tym odpływem?"
 # The last line the Polish label draws (its last text line, wrapped).
@@ -184,6 +187,12 @@ def _time_of(stamp):
     return datetime.datetime.strptime(stamp, "%H:%M:%S.%f").time()
 
 
+# Prints each line of its standard input after the time of day it came in at.
+STAMP_LINES = ("import datetime, sys\n"
+               "for line in sys.stdin:\n"
+               "    print(datetime.datetime.now().time().isoformat(), line, end='', flush=True)\n")
+
+
 class Streams:
     """The sound server's playback streams as they come and go, read from
     pactl subscribe: each stream with the program's name for a sentence
@@ -195,8 +204,15 @@ class Streams:
         self._lock = threading.Lock()
         self.made = {}  # index: (time made, media name, application name)
         self.removed = {}  # index: time removed
-        self._process = session._start("pactl subscribe", ["pactl", "subscribe"], self._env,
-                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        subscribe = session._start("pactl subscribe", ["pactl", "subscribe"], self._env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        # Each event is stamped with the time it came in at by a process of
+        # its own: this test's threads share one interpreter with the
+        # readers of Orca's log and voice, and on a loaded machine one of
+        # them read a removal 450 ms after Orca had been told of it.
+        self._process = session._start("stamps", [sys.executable, "-u", "-c", STAMP_LINES], self._env,
+                                       stdin=subscribe.stdout, stdout=subprocess.PIPE)
+        subscribe.stdout.close()
         threading.Thread(target=self._read, daemon=True).start()
 
     def _names(self, index):
@@ -212,14 +228,15 @@ class Streams:
         return ("", "")
 
     def _read(self):
-        event = re.compile(r"Event '(new|remove)' on sink-input #(\d+)")
+        event = re.compile(r"^(\S+) Event '(new|remove)' on sink-input #(\d+)")
         for line in self._process.stdout:
             found = event.search(line.decode(errors="replace"))
             if not found:
                 continue
-            now = datetime.datetime.now().time()
-            index = int(found.group(2))
-            if found.group(1) == "new":
+            now = datetime.time.fromisoformat(found.group(1))
+            found = found.group(2, 3)
+            index = int(found[1])
+            if found[0] == "new":
                 names = self._names(index)
                 with self._lock:
                     self.made[index] = (now, *names)
@@ -323,6 +340,18 @@ def main():
         def voice_quiet():
             # (espeak-ng pauses for up to 300 ms between its phrases)
             return all(v.quiet_for(500) for v in recorded_voices())
+
+        def heard_after(moment):
+            """Whether Orca's voice has spoken for 300 ms since moment (a
+            datetime): an utterance's own voice, where the tail of the one
+            before it, which a key cuts short, is less."""
+            return sum(1 for v in recorded_voices() for t in list(v.loud) if t > moment) >= 30
+
+        def said_at(mark, text):
+            """When Orca sent this utterance to speech, first since mark."""
+            with speech._lock:
+                stamp = next(speech.stamps[i] for i, t in speech.utterances[mark:] if t.strip() == text)
+            return datetime.datetime.combine(datetime.date.today(), _time_of(stamp))
 
         start = speech.mark()
         session.start_program(program, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
@@ -516,8 +545,10 @@ def main():
         # key to the program when Orca has not answered for it within 100
         # ms, and a KP_Enter meant for Where am I then presses the button.
         travel_from = datetime.datetime.now().time()
+        busy_from = speech.record_mark()
+        ends = []  # the times of day Orca sent each sentence's end to speech, and its voice began saying it
         for number, english, polish in [(e[1], e[2], e[4]) for e in travel]:
-            pressed = datetime.datetime.now()
+            wait_or_fail("Orca's voice to end", voice_quiet, 30, 0.02)
             mark = press("space" if number == "1" else "F9")
             keys += 1
             said = speech.wait(f"entry 3.{number}", mark, lambda t: t.startswith("TRAVEL"))
@@ -526,15 +557,23 @@ def main():
             if said != f"TRAVEL: {english} {polish} {LAST_SENTENCE if last else GOES_ON}":
                 fail(f"entry 3.{number} is announced as {said!r}")
             # Heard, not only sent to speech: its voice comes a little later.
-            wait_or_fail(f"Orca's voice at entry 3.{number}",
-                         lambda: any(v.loud and v.loud[-1] > pressed for v in recorded_voices()), 20, 0.02)
+            announced = said_at(mark, said)
+            wait_or_fail(f"Orca's voice at entry 3.{number}", lambda: heard_after(announced), 20, 0.02)
             for key in ("F7", "F8"):
                 # A real listener lets Orca finish before the next key.
                 wait_or_fail("Orca's voice to end", voice_quiet, 30, 0.02)
                 heard = len(streams.sentences())
-                press(key)
+                mark = press(key)
                 keys += 1
                 wait_or_fail(f"{key} at entry 3.{number} played to its end", lambda: len(streams.sentences()) > heard, 20, 0.02)
+                # Its end is said after it, through the focus on TRAVEL.
+                end = f"TRAVEL: {SENTENCE_ENDS[key]}"
+                speech.wait(f"the end of {key} at entry 3.{number}", mark, lambda t: t.strip() == end)
+                ended = said_at(mark, end)
+                # Heard: a listener waits for it, as for the entry, before
+                # the next key.
+                wait_or_fail(f"Orca's voice at the end of {key} at entry 3.{number}", lambda: heard_after(ended), 20, 0.02)
+                ends.append((ended.time(), min(t for v in recorded_voices() for t in list(v.loud) if t > ended).time()))
         per_entry = keys / len(travel)
         print(f"TRAVEL: {len(travel)} entries with both recordings in {keys} keys ({per_entry:.1f} an entry), "
               f"after {len(to_travel)} Tabs to TRAVEL")
@@ -550,6 +589,29 @@ def main():
         talked_over = [(str(m), str(r), said) for m, r, said in spoken if said]
         if talked_over:
             fail(f"Orca spoke during a sentence: {talked_over!r}")
+        # Each sentence's end is said once it has played out: Orca's voice
+        # says it after the server took the sentence's stream away, and
+        # before the next key. (The program sends it only once the sound
+        # engine has said the sentence is over; the test's clock of the
+        # server's removal is pactl's line as this test reads it.)
+        def after_ms(earlier, later):
+            day = datetime.date.today()
+            return (datetime.datetime.combine(day, later) - datetime.datetime.combine(day, earlier)).total_seconds() * 1000
+        sent = [after_ms(removed, said) for (_, removed), (said, _) in zip(sentences, ends)]
+        voiced = [after_ms(removed, voice) for (_, removed), (_, voice) in zip(sentences, ends)]
+        if len(ends) != len(sentences) or min(voiced) <= 0:
+            fail(f"the ends were heard at {[str(v) for _, v in ends]}, the sentences removed at "
+                 f"{[str(r) for _, r in sentences]}")
+        # The window is busy while each plays, which Orca takes in silence.
+        busy = [re.search(r"\((\d), 0, ", r).group(1) for r in speech.records_since(busy_from)
+                if r.startswith("EVENT MANAGER: object:state-changed:busy for [frame | QUORVEL")]
+        if busy != ["1", "0"] * len(sentences):
+            fail(f"Orca was told of the window's busy state as {busy!r}")
+        def spread(values):
+            return f"{min(values):.0f} to {max(values):.0f} ms (median {sorted(values)[len(values) // 2]:.0f} ms)"
+        print(f"{len(sentences)} ends said after their sentences: sent to speech {spread(sent)} and heard "
+              f"{spread(voiced)} after the server removed the stream; the window busy and idle again "
+              f"{len(busy) // 2} times")
         # And silent as the server plays it: speech-dispatcher's stream,
         # which spoke each new entry, is quiet during every sentence.
         overlap = [sum(v.loud_between(made, removed) for v in recorded_voices()) for made, removed in sentences]
