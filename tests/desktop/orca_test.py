@@ -244,6 +244,11 @@ class Streams:
                 with self._lock:
                     self.removed[index] = now
 
+    def sentences_made(self):
+        """How many sentence streams the server has made."""
+        with self._lock:
+            return sum(1 for _, name, _ in self.made.values() if name == "Sentence")
+
     def sentences(self):
         """(made, removed) of every sentence stream the server has removed."""
         with self._lock:
@@ -524,13 +529,28 @@ def main():
         print("Escape: the instructions closed, the focus on Help/Pomoc")
 
         # The speech buttons say their keys at Where am I.
+        made = streams.sentences_made()
+        where_mark = speech.mark()
         step(["shift+Tab"], "back to Powiedz po Polsku", "Powiedz po Polsku/Say it in Polish push button.")
         step(["KP_Enter"], "Where am I on Powiedz po Polsku",
              ("Powiedz po Polsku/Say it in Polish push button.", "F8"))
         time.sleep(ORCA_DOUBLE_CLICK)
         step(["shift+Tab"], "back to Say it in English", "Say it in English/Powiedz po Angielsku push button.")
+        last_where = speech.mark()
         step(["KP_Enter"], "Where am I on Say it in English",
              ("Say it in English/Powiedz po Angielsku push button.", "F7"))
+        where_said = said_at(last_where, "F7")
+        wait_or_fail("Orca's voice at Where am I", lambda: heard_after(where_said), 20, 0.02)
+        wait_or_fail("Orca's voice to end", voice_quiet, 30, 0.02)
+        # A KP_Enter that Qt handed to the program (see below) pressed the
+        # button as well: its sentence plays, and its end is said through
+        # the focus. A listener hears it out before going on.
+        pressed = streams.sentences_made() - made
+        if pressed:
+            wait_or_fail("the sentence of a KP_Enter to end", lambda: len(streams.sentences()) >= made + pressed, 20, 0.02)
+            speech.wait("its end", where_mark, lambda t: any(e in t for e in SENTENCE_ENDS.values()))
+            wait_or_fail("Orca's voice to end", voice_quiet, 30, 0.02)
+            print(f"a KP_Enter meant for Where am I pressed a speech button {pressed} time(s), and its end was said")
 
         # TRAVEL's whole dialogue with both recordings of every entry: Tab
         # to TRAVEL, then Space for its first entry and F9 for each next
