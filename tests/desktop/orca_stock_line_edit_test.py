@@ -21,7 +21,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orca_test import ENGLISH_6_1, POLISH_6_1, Speech, is_key_echo, tab_round  # noqa: E402
+from orca_test import ENGLISH_6_1, POLISH_6_1, Speech, is_key_echo, start_orca, tab_round  # noqa: E402
 from session import Session, fail, wait_or_fail  # noqa: E402
 
 DEQUEUED = "EVENT MANAGER: Dequeued "
@@ -55,18 +55,7 @@ PROGRAM_READINGS = ["object:state-changed:focused"]
 def main():
     stock_program, program = sys.argv[1], sys.argv[2]
     with Session() as session:
-        speech = Speech(os.environ.get("ORCA_LOG_COPY") or os.path.join(session.work, "orca-debug.log"))
-        session.start_x()
-        session.start_bus()
-        session.start_window_manager("openbox")
-        from x11 import Screen
-
-        screen = Screen()
-        wait_or_fail("openbox", screen.window_manager_running)
-        session.start_sound_server()
-        session.start_speech_server()
-        session.start_orca(speech.path)
-        speech.wait("Orca starting", 0, lambda t: t == "Screen reader on.", 60)
+        speech, _ = start_orca(session)
 
         def press(key):
             subprocess.run(["xdotool", "key", key], check=True, env=session.environment())

@@ -310,6 +310,28 @@ class Voice:
         with self._lock:
             return 10 * sum(1 for t in self.loud if start <= t.time() <= end)
 
+
+
+def start_orca(session, before_speech=lambda: None):
+    """Starts a blind user's session in `session`: X, the bus, openbox, a
+    sound server, speech-dispatcher and Orca, and waits until Orca says it
+    is on. before_speech runs once the sound server is up, before anything
+    speaks; its result is returned with the Speech that reads Orca's log."""
+    speech = Speech(os.environ.get("ORCA_LOG_COPY") or os.path.join(session.work, "orca-debug.log"))
+    session.start_x()
+    session.start_bus()
+    session.start_window_manager("openbox")
+    from x11 import Screen
+
+    wait_or_fail("openbox", Screen().window_manager_running)
+    session.start_sound_server()
+    started = before_speech()
+    session.start_speech_server()
+    session.start_orca(speech.path)
+    speech.wait("Orca starting", 0, lambda t: t == "Screen reader on.", 60)
+    return speech, started
+
+
 def main():
     program = sys.argv[1]
     # The catalogue as the program holds it: subject, entry, English, Polish
@@ -317,19 +339,7 @@ def main():
     dump = subprocess.run([sys.argv[2]], capture_output=True, text=True, check=True).stdout
     catalogue = [line.split("\t")[1:] for line in dump.splitlines() if line.startswith("entry\t")]
     with Session() as session:
-        speech = Speech(os.environ.get("ORCA_LOG_COPY") or os.path.join(session.work, "orca-debug.log"))
-        session.start_x()
-        session.start_bus()
-        session.start_window_manager("openbox")
-        from x11 import Screen
-
-        screen = Screen()
-        wait_or_fail("openbox", screen.window_manager_running)
-        session.start_sound_server()
-        streams = Streams(session)
-        session.start_speech_server()
-        session.start_orca(speech.path)
-        speech.wait("Orca starting", 0, lambda t: t == "Screen reader on.", 60)
+        speech, streams = start_orca(session, lambda: Streams(session))
         # speech-dispatcher opens a stream for each of its clients as it
         # first speaks for it; each is recorded from when it is seen.
         voices = {}
