@@ -167,6 +167,13 @@ festival_script=$(dirname "$script")/speak_festival.scm
 # script run by hand.
 processors=$(nproc 2>/dev/null || echo 4)
 
+# is_count VALUE: whether VALUE is a job count, a whole number from 1 on.
+is_count() {
+    case $1 in
+    "" | *[!0-9]* | 0*) return 1 ;;
+    esac
+}
+
 # ninja_jobs: the job count of the ninja that runs the script, or nothing.
 ninja_jobs() {
     pid=$PPID
@@ -191,10 +198,9 @@ ninja_jobs() {
             default) count=$("/proc/$pid/exe" -h 2>&1 | sed -n 's/^ *-j .*\[default=\([0-9][0-9]*\).*/\1/p') ;;
             0) count=$processors ;;
             esac
-            case $count in
-            "" | *[!0-9]* | 0*) ;;
-            *) printf "%s" "$count" ;;
-            esac
+            if is_count "$count"; then
+                printf "%s" "$count"
+            fi
             return 0 ;;
         *) return 0 ;;
         esac
@@ -207,17 +213,13 @@ if [ -n "${MAKELEVEL+set}" ]; then
     for word in ${MAKEFLAGS-}; do
         case $word in
         -j) jobs=$processors ;;
-        -j0* | -j*[!0-9]*) ;;
-        -j*) jobs=${word#-j} ;;
+        -j*) if is_count "${word#-j}"; then jobs=${word#-j}; fi ;;
         esac
     done
 else
     jobs=$(ninja_jobs)
-    if [ -z "$jobs" ] && [ -n "${CMAKE_BUILD_PARALLEL_LEVEL-}" ]; then
-        case $CMAKE_BUILD_PARALLEL_LEVEL in
-        *[!0-9]* | 0*) ;;
-        *) jobs=$CMAKE_BUILD_PARALLEL_LEVEL ;;
-        esac
+    if [ -z "$jobs" ] && is_count "${CMAKE_BUILD_PARALLEL_LEVEL-}"; then
+        jobs=$CMAKE_BUILD_PARALLEL_LEVEL
     fi
 fi
 jobs=${jobs:-$processors}
