@@ -193,3 +193,7 @@ void Form1::paintEvent(QPaintEvent*)
 }
 
 } // namespace quorvel
+
+// moc's code for form1.h is compiled with this file rather than in a unit of
+// its own, which would parse Qt's headers once more.
+#include "moc_form1.cpp"

@@ -92,3 +92,7 @@ void FrmInstructions::closeEvent(QCloseEvent* event)
 }
 
 } // namespace quorvel
+
+// moc's code for frm_instructions.h is compiled with this file rather than in
+// a unit of its own, which would parse Qt's headers once more.
+#include "moc_frm_instructions.cpp"

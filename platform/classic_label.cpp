@@ -59,3 +59,7 @@ void ClassicLabel::paintEvent(QPaintEvent*)
 }
 
 } // namespace quorvel::platform
+
+// moc's code for classic_label.h is compiled with this file rather than in a
+// unit of its own, which would parse Qt's headers once more.
+#include "moc_classic_label.cpp"

@@ -71,3 +71,7 @@ void ClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
 }
 
 } // namespace quorvel::platform
+
+// moc's code for classic_style.h is compiled with this file rather than in a
+// unit of its own, which would parse Qt's headers once more.
+#include "moc_classic_style.cpp"

@@ -180,3 +180,7 @@ QString TextBox::readableText() const
 }
 
 } // namespace quorvel::platform
+
+// moc's code for controls.h is compiled with this file rather than in a unit
+// of its own, which would parse Qt's headers once more.
+#include "moc_controls.cpp"
