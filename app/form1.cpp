@@ -93,8 +93,7 @@ void Form1::connectEvents()
         for (platform::GraphicalButton* button : {ui_.englishSubject.at(index), ui_.polishSubject.at(index)})
             connect(button, &QAbstractButton::clicked, this, [this, button, n = s.number] {
                 AdvanceSubject(n);
-                takeNextEntryKey(button);
-                lastSubjectNumber_ = n;
+                takeNextEntryKey(button, n);
                 describeClickedSubject();
                 announceEntry(button);
             });
@@ -123,7 +122,7 @@ void Form1::bindKeys()
 
 // The next-entry key goes with the subject button clicked last, whichever
 // of its two, so that it is that button's key binding and presses it.
-void Form1::takeNextEntryKey(platform::GraphicalButton* button)
+void Form1::takeNextEntryKey(platform::GraphicalButton* button, int subject)
 {
     if (button == lastSubject_)
         return;
@@ -133,6 +132,7 @@ void Form1::takeNextEntryKey(platform::GraphicalButton* button)
     }
     button->setShortcut(platform::keySequence(platform::keys::kNextEntry));
     lastSubject_ = button;
+    lastSubjectNumber_ = subject;
 }
 
 void Form1::AdvanceSubject(int subject)

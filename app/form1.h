@@ -63,7 +63,7 @@ private:
     void load();
     void connectEvents();
     void bindKeys();
-    void takeNextEntryKey(platform::GraphicalButton* button);
+    void takeNextEntryKey(platform::GraphicalButton* button, int subject);
     void sayEnglish();
     void sayPolish();
     void say(Language language, const QLineEdit* box);
@@ -88,7 +88,8 @@ private:
     QTimer sentenceWatch_;
     Language playingLanguage_ = Language::English;
     platform::LoadOnceWindow<FrmInstructions> instructions_;
-    // The subject button clicked last, which the next-entry key presses.
+    // The subject button clicked last, which the next-entry key presses, and
+    // its subject's number; takeNextEntryKey sets the two together.
     platform::GraphicalButton* lastSubject_ = nullptr;
     int lastSubjectNumber_ = 0;
 };
