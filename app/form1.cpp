@@ -168,12 +168,7 @@ void Form1::say(Language language, const QLineEdit* box)
 {
     const std::string text = box->text().toStdString();
     const std::string directory = QCoreApplication::applicationDirPath().toStdString();
-    bool handed = false;
-    playMatchingEntries(catalogue(), language, text, directory, [&](const std::string& path) {
-        soundOutput_(path);
-        handed = true;
-    });
-    if (handed)
+    if (playMatchingEntries(catalogue(), language, text, directory, soundOutput_) > 0)
         followSentence(language);
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/phrase_catalogue.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,8 @@ using PlaySink = std::function<void(const std::string& path)>;
 // text of that language equals boxText character for character hands
 // applicationDirectory + its wave-file name to play. Entries are tried in
 // catalogue order and all of them are tried, so with duplicate texts the
-// last match would be the one left playing.
-void playMatchingEntries(const PhraseCatalogue& catalogue, Language language, std::string_view boxText,
+// last match would be the one left playing. Returns how many were handed.
+std::size_t playMatchingEntries(const PhraseCatalogue& catalogue, Language language, std::string_view boxText,
                          std::string_view applicationDirectory, const PlaySink& play);
 
 } // namespace quorvel

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace quorvel;
@@ -93,11 +94,12 @@ QStringList asList(const std::vector<std::string>& paths)
     return list;
 }
 
-QStringList pathsPlayed(Language language, std::string_view box, std::string_view directory)
+// The paths handed to the sink, and the count the call returns.
+std::pair<QStringList, std::size_t> pathsPlayed(Language language, std::string_view box, std::string_view directory)
 {
     test::RecordingSink played;
-    playMatchingEntries(catalogue(), language, box, directory, played.sink());
-    return asList(played.paths);
+    const std::size_t handed = playMatchingEntries(catalogue(), language, box, directory, played.sink());
+    return {asList(played.paths), handed};
 }
 
 } // namespace
@@ -122,7 +124,9 @@ private slots:
         QFETCH(std::string, directory);
         QFETCH(std::vector<std::string>, played);
 
-        QCOMPARE(pathsPlayed(language, box, directory), asList(played));
+        const auto [paths, handed] = pathsPlayed(language, box, directory);
+        QCOMPARE(paths, asList(played));
+        QCOMPARE(handed, played.size());
     }
 
     // Every entry, both languages: its own text, and nothing else, plays
@@ -143,7 +147,7 @@ private slots:
         for (const Language language : {E, P}) {
             const bool english = language == E;
             const std::string file = english ? e.englishWaveFile() : e.polishWaveFile();
-            QCOMPARE(pathsPlayed(language, english ? e.english : e.polish, "d"), asList({"d" + file}));
+            QCOMPARE(pathsPlayed(language, english ? e.english : e.polish, "d").first, asList({"d" + file}));
         }
     }
 };
