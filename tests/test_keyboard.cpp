@@ -374,15 +374,19 @@ private slots:
         playing = false;
         QTRY_COMPARE(name(), spoken + QStringLiteral(": ") + said);
         QVERIFY(!window->state().busy);
-        // Then the window asks no more.
+        // Then the window asks no more: four of its intervals go by without
+        // a question. (After the next key the window asks again, 50 ms on,
+        // which a busy machine can let pass before the key's sentence is
+        // seen here, so the silence is held before that key.)
         const int askedAtEnd = asked;
+        QTest::qWait(200);
+        QCOMPARE(asked, askedAtEnd);
         // The same end again is said again: its name changes, which is what
         // a screen reader hears.
         playing = true;
         pressInWindow(&form, Qt::Key(key));
         QTRY_COMPARE(form.played.paths.size(), std::size_t(2));
         QVERIFY(window->state().busy);
-        QCOMPARE(asked, askedAtEnd);
         QTRY_VERIFY(asked > askedAtEnd);
         playing = false;
         QTRY_VERIFY(!window->state().busy);
