@@ -22,6 +22,7 @@ With ORCA_LOG_COPY=FILE set, Orca's whole debug log is kept in FILE.
 """
 
 import datetime
+import fcntl
 import math
 import os
 import pty
@@ -29,6 +30,7 @@ import re
 import struct
 import subprocess
 import sys
+import termios
 import threading
 import time
 import tty
@@ -276,6 +278,7 @@ class Voice:
 
     def __init__(self, session, stream):
         self._lock = threading.Lock()
+        self._reading = False  # between a read and the end of its windows
         self.loud = []  # the time of each loud 10 ms, as datetime
         self._process = session._start(
             "parec", ["parec", f"--monitor-stream={stream}", "--raw", "--format=s16le", f"--rate={self.RATE}",
@@ -283,14 +286,23 @@ class Voice:
             session.environment(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         threading.Thread(target=self._read, daemon=True).start()
 
+    def _unread(self):
+        """Bytes parec has written that the reader has not taken yet."""
+        return int.from_bytes(fcntl.ioctl(self._process.stdout.fileno(), termios.FIONREAD, b"\0" * 4), "little")
+
     def _read(self):
         pending = b""
         size = 2 * self.WINDOW
+        descriptor = self._process.stdout.fileno()
         while True:
-            chunk = self._process.stdout.read1(65536)
+            # Straight from the pipe, so that what is not read yet is the
+            # pipe's, which _unread sees.
+            chunk = os.read(descriptor, 65536)
             if not chunk:
                 return
             now = datetime.datetime.now()
+            with self._lock:
+                self._reading = True
             pending += chunk
             count = len(pending) // size
             for n in range(count):
@@ -299,10 +311,16 @@ class Voice:
                     with self._lock:
                         self.loud.append(now - datetime.timedelta(milliseconds=10 * (count - 1 - n)))
             pending = pending[count * size:]
+            with self._lock:
+                self._reading = False
 
     def quiet_for(self, milliseconds):
-        """Whether nothing loud has come in for the last milliseconds."""
+        """Whether nothing loud has come in for the last milliseconds, and
+        nothing is left to read: on a busy machine this test's reader can
+        lag behind parec, and a voice that is still to be read is not over."""
         with self._lock:
+            if self._reading or self._unread():
+                return False
             return not self.loud or self.loud[-1] < datetime.datetime.now() - datetime.timedelta(milliseconds=milliseconds)
 
     def loud_between(self, start, end):
@@ -649,7 +667,11 @@ def main():
         if not spoken_ms:
             fail(f"the recorders of Orca's voice heard nothing in its {len(voices)} streams")
         if any(overlap):
-            fail(f"Orca's voice was heard during the sentences, ms each: {overlap}")
+            heard = [(str(made), str(removed),
+                      [str(t.time()) for v in recorded_voices() for t in list(v.loud) if made <= t.time() <= removed][::10])
+                     for (made, removed), ms in zip(sentences, overlap) if ms]
+            fail(f"Orca's voice was heard during the sentences, ms each: {overlap}; each such sentence's "
+                 f"stream made and removed, and every tenth loud 10 ms in it: {heard}")
         print(f"{len(sentences)} sentences, none spoken over: 0 ms of Orca's voice during them "
               f"({spoken_ms} ms of it in all, in {len(voices)} streams)")
         print("ok")
