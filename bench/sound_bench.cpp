@@ -919,9 +919,8 @@ int clicks(const Options& o)
         double start = nowMs();
         QTest::mouseClick(form.ui().Command102, Qt::LeftButton);
         clickTimes.push_back(nowMs() - start);
-        int matches = 0;
         start = nowMs();
-        playMatchingEntries(form.catalogue(), Language::Polish, boxText, "d", [&](const std::string&) { ++matches; });
+        const std::size_t matches = playMatchingEntries(form.catalogue(), Language::Polish, boxText, "d", [](const std::string&) {});
         lookupTimes.push_back(nowMs() - start);
         if (matches)
             std::printf("the typed text matched an entry\n");

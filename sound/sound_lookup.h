@@ -19,6 +19,6 @@ using PlaySink = std::function<void(const std::string& path)>;
 // catalogue order and all of them are tried, so with duplicate texts the
 // last match would be the one left playing. Returns how many were handed.
 std::size_t playMatchingEntries(const PhraseCatalogue& catalogue, Language language, std::string_view boxText,
-                         std::string_view applicationDirectory, const PlaySink& play);
+                                std::string_view applicationDirectory, const PlaySink& play);
 
 } // namespace quorvel
