@@ -27,6 +27,7 @@ import math
 import os
 import pty
 import re
+import select
 import struct
 import subprocess
 import sys
@@ -278,7 +279,7 @@ class Voice:
 
     def __init__(self, session, stream):
         self._lock = threading.Lock()
-        self._reading = False  # between a read and the end of its windows
+        self._reading = False  # from the pipe's having data to the end of its windows
         self.loud = []  # the time of each loud 10 ms, as datetime
         self._process = session._start(
             "parec", ["parec", f"--monitor-stream={stream}", "--raw", "--format=s16le", f"--rate={self.RATE}",
@@ -295,14 +296,18 @@ class Voice:
         size = 2 * self.WINDOW
         descriptor = self._process.stdout.fileno()
         while True:
-            # Straight from the pipe, so that what is not read yet is the
-            # pipe's, which _unread sees.
-            chunk = os.read(descriptor, 65536)
-            if not chunk:
-                return
-            now = datetime.datetime.now()
+            # Until the read, what is not read yet is the pipe's, which
+            # _unread sees; from the moment the pipe has something the reader
+            # takes it over, and says so before it reads.
+            select.select([descriptor], [], [])
             with self._lock:
                 self._reading = True
+            chunk = os.read(descriptor, 65536)
+            if not chunk:
+                with self._lock:
+                    self._reading = False
+                return
+            now = datetime.datetime.now()
             pending += chunk
             count = len(pending) // size
             for n in range(count):
@@ -323,10 +328,14 @@ class Voice:
                 return False
             return not self.loud or self.loud[-1] < datetime.datetime.now() - datetime.timedelta(milliseconds=milliseconds)
 
+    def loud_times_between(self, start, end):
+        """The time of each loud 10 ms between two times of day."""
+        with self._lock:
+            return [t for t in self.loud if start <= t.time() <= end]
+
     def loud_between(self, start, end):
         """Milliseconds of voice between two times of day."""
-        with self._lock:
-            return 10 * sum(1 for t in self.loud if start <= t.time() <= end)
+        return 10 * len(self.loud_times_between(start, end))
 
 
 
@@ -668,7 +677,7 @@ def main():
             fail(f"the recorders of Orca's voice heard nothing in its {len(voices)} streams")
         if any(overlap):
             heard = [(str(made), str(removed),
-                      [str(t.time()) for v in recorded_voices() for t in list(v.loud) if made <= t.time() <= removed][::10])
+                      [str(t.time()) for v in recorded_voices() for t in v.loud_times_between(made, removed)][::10])
                      for (made, removed), ms in zip(sentences, overlap) if ms]
             fail(f"Orca's voice was heard during the sentences, ms each: {overlap}; each such sentence's "
                  f"stream made and removed, and every tenth loud 10 ms in it: {heard}")
